@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nordtext {
+
+/// Removes every byte 13 from the bytes, in place; returns the new size.
+std::size_t drop_carriage_returns(unsigned char* bytes, std::size_t size);
+
+/// The "looks like PC text" test, fed the input a block at a time.
+///
+/// A line ends only at an LF directly after a CR, and its length counts
+/// every byte of it, the CR and LF included. The input passes when no line
+/// is longer than 254 bytes and it holds none of the non-text bytes 0..6, 8,
+/// 11, 14..25 and 28..31.
+class TextTest {
+public:
+    void take(const unsigned char* bytes, std::size_t size);
+    /// Takes in a last line without a line end and gives the verdict.
+    bool passes();
+
+    static constexpr std::int32_t longest_allowed = 254;
+
+private:
+    std::int32_t current_line_length_ = 0;
+    std::int32_t longest_line_length_ = 0;
+    unsigned char previous_byte_ = 0;
+};
+
+/// True for the bytes that no PC text file holds.
+constexpr bool is_non_text_byte(unsigned char c) {
+    return c <= 6 || c == 8 || c == 11 || (c >= 14 && c <= 25) || (c >= 28 && c <= 31);
+}
+
+}  // namespace nordtext

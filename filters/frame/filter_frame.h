@@ -1,0 +1,94 @@
+#pragma once
+
+// What the stream filters share: their two standard streams, the row and
+// byte loops, the redirection test, the help screen layout, and the entry
+// that turns a failed read or write into the one-line report and exit code.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/row.h"
+#include "support/streams.h"
+
+namespace nordtext {
+
+enum class BannerVariant { standard, compact };
+
+/// A filter's help screen: its banner, its own text and the empty lines
+/// around it.
+struct FilterHelp {
+    std::string_view title;
+    std::string_view version;
+    std::string_view date;
+    BannerVariant banner;
+    int leading_empty_lines;
+    int trailing_empty_lines;
+    std::span<const std::string_view> text;
+};
+
+/// The standard streams and command words of one filter run.
+struct FilterRun {
+    FilterRun(int argc, const char* const* argv);
+
+    std::vector<std::string> words;
+    InStream in;
+    OutStream out;
+
+    /// Settles the buffer sizes of both streams before the first byte moves.
+    void open_filter_streams(std::size_t input_buffer, std::size_t output_buffer);
+
+    /// False when standard input is the keyboard (a terminal).
+    static bool input_is_redirected();
+
+    /// True when the words ask for help the way most filters take it: no
+    /// word, or exactly one word that is "?", "/h" or "/H".
+    bool asks_for_help() const;
+};
+
+/// Buffer sizes of the row-mode and byte-mode filters.
+inline constexpr std::size_t row_buffer_size = 4096;
+inline constexpr std::size_t byte_buffer_size = 16384;
+
+/// True for the help words "?", "/h" and "/H".
+bool is_help_word(std::string_view word);
+
+/// Writes 78 "=" characters, with or without a line end.
+void print_rule_line(OutStream& out, bool end_line);
+
+/// Writes the help screen in the common layout.
+void print_filter_help(OutStream& out, const FilterHelp& help);
+
+/// Runs a filter's body and returns the exit code. The body returns its own
+/// exit code; a failed read or write on a standard stream ends it early with
+/// a one-line report on standard output, and the error number is the exit
+/// code. Standard output is flushed at the end.
+int run_filter(int argc, const char* const* argv, int (*body)(FilterRun&));
+
+/// Row loop: every row of the input through `transform_and_write`, which
+/// receives the row (to change in place) and the output stream.
+template <class Fn>
+void for_each_row(FilterRun& run, Fn&& transform_and_write) {
+    Row row;
+    while (!run.in.at_end_of_input()) {
+        run.in.read_row(row);
+        transform_and_write(row, run.out);
+    }
+}
+
+/// Byte loop over whole blocks: `transform` gets each block of input bytes
+/// (which it may change in place) and returns how many bytes, from the
+/// block's start, are to be written.
+template <class Fn>
+void for_each_block(FilterRun& run, Fn&& transform) {
+    for (;;) {
+        std::span<unsigned char> block = run.in.take_block();
+        if (block.empty()) return;
+        std::size_t keep = transform(block);
+        run.out.write(block.data(), keep);
+    }
+}
+
+}  // namespace nordtext

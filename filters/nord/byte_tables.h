@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace nordtext {
+
+/// One entry of a byte translation: `from` becomes `to`.
+struct BytePair {
+    std::uint8_t from;
+    std::uint8_t to;
+};
+
+using ByteMap = std::array<std::uint8_t, 256>;
+
+/// The identity map patched with the given pairs.
+constexpr ByteMap make_byte_map(std::span<const BytePair> pairs) {
+    ByteMap map{};
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
+    for (const BytePair& p : pairs) map[p.from] = p.to;
+    return map;
+}
+
+/// 7-bit Scandinavian to code page 437: [ \ ] { | } become Ä Ö Å ä ö å.
+inline constexpr std::array<BytePair, 6> nord8_pairs{{
+    {91, 142},   // [ -> Ä
+    {92, 153},   // \ -> Ö
+    {93, 143},   // ] -> Å
+    {123, 132},  // { -> ä
+    {124, 148},  // | -> ö
+    {125, 134},  // } -> å
+}};
+
+/// Code page 437 to 7-bit Scandinavian: the six letters back, and ü and Ü
+/// to tilde and circumflex.
+inline constexpr std::array<BytePair, 8> nord7_pairs{{
+    {132, 123},  // ä -> {
+    {148, 124},  // ö -> |
+    {142, 91},   // Ä -> [
+    {153, 92},   // Ö -> \ (backslash)
+    {143, 93},   // Å -> ]
+    {134, 125},  // å -> }
+    {129, 126},  // ü -> ~
+    {154, 94},   // Ü -> ^
+}};
+
+inline constexpr ByteMap nord8_map = make_byte_map(nord8_pairs);
+inline constexpr ByteMap nord7_map = make_byte_map(nord7_pairs);
+
+/// Translates the bytes in place through `map`. `may_change(byte)` must be
+/// true for every byte the map changes; stretches where it is false for
+/// every byte are passed over whole, which is what makes plain text fast.
+template <class MayChange>
+void translate_bytes(unsigned char* bytes, std::size_t size, const ByteMap& map,
+                     MayChange may_change) {
+    constexpr std::size_t stretch = 32;
+    std::size_t i = 0;
+    for (; i + stretch <= size; i += stretch) {
+        bool any = false;
+        for (std::size_t k = 0; k < stretch; ++k) any |= may_change(bytes[i + k]);
+        if (!any) continue;
+        for (std::size_t k = 0; k < stretch; ++k) bytes[i + k] = map[bytes[i + k]];
+    }
+    for (; i < size; ++i) bytes[i] = map[bytes[i]];
+}
+
+/// True for the six bytes that NORD8 changes: those that OR 0x20 makes
+/// { | or }.
+constexpr bool nord8_may_change(unsigned char c) {
+    return static_cast<unsigned char>((c | 0x20) - 123) < 3;
+}
+
+/// NORD7 only changes bytes of the upper half.
+constexpr bool nord7_may_change(unsigned char c) { return c >= 128; }
+
+}  // namespace nordtext

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace nordtext {
+
+/// One text row: a length-counted byte string of at most 255 bytes held in a
+/// fixed buffer, so that reading, transforming and writing rows never
+/// allocates. Every operation that would grow the row beyond its capacity
+/// keeps the first 255 bytes and drops the rest.
+class Row {
+public:
+    static constexpr std::size_t capacity = 255;
+
+    Row() = default;
+    explicit Row(std::string_view bytes) { assign(bytes); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    bool full() const { return size_ == capacity; }
+    /// Room left before the row is full.
+    std::size_t room() const { return capacity - size_; }
+
+    unsigned char* data() { return bytes_.data(); }
+    const unsigned char* data() const { return bytes_.data(); }
+    unsigned char operator[](std::size_t i) const { return bytes_[i]; }
+
+    /// The row's bytes as characters, for searching and comparing.
+    std::string_view view() const {
+        return {reinterpret_cast<const char*>(bytes_.data()), size_};
+    }
+
+    void clear() { size_ = 0; }
+
+    void assign(std::string_view bytes) {
+        size_ = 0;
+        append(bytes);
+    }
+
+    /// Appends as much of `bytes` as fits; returns how many bytes went in.
+    std::size_t append(std::string_view bytes) {
+        std::size_t n = std::min(bytes.size(), room());
+        if (n > 0) std::memcpy(bytes_.data() + size_, bytes.data(), n);
+        size_ += n;
+        return n;
+    }
+
+    /// Appends `count` copies of `byte`, as many as fit.
+    void append(std::size_t count, unsigned char byte) {
+        std::size_t n = std::min(count, room());
+        std::memset(bytes_.data() + size_, byte, n);
+        size_ += n;
+    }
+
+    /// Appends one byte if there is room for it.
+    void push_back(unsigned char byte) {
+        if (size_ < capacity) bytes_[size_++] = byte;
+    }
+
+    /// Shortens the row to `n` bytes; a longer `n` changes nothing.
+    void truncate(std::size_t n) { size_ = std::min(size_, n); }
+
+    /// Removes the first `n` bytes (all of them when the row is shorter).
+    void erase_front(std::size_t n) {
+        n = std::min(n, size_);
+        std::memmove(bytes_.data(), bytes_.data() + n, size_ - n);
+        size_ -= n;
+    }
+
+    /// Puts `count` copies of `byte` in front of the row; whatever is pushed
+    /// beyond the capacity is lost.
+    void prepend(std::size_t count, unsigned char byte) {
+        count = std::min(count, capacity);
+        std::size_t kept = std::min(size_, capacity - count);
+        std::memmove(bytes_.data() + count, bytes_.data(), kept);
+        std::memset(bytes_.data(), byte, count);
+        size_ = count + kept;
+    }
+
+    /// Sets the length after bytes were written through data(); at most the
+    /// capacity.
+    void set_size(std::size_t n) { size_ = std::min(n, capacity); }
+
+    friend bool operator==(const Row& a, const Row& b) { return a.view() == b.view(); }
+
+private:
+    std::size_t size_ = 0;
+    // Only the first size_ bytes are meaningful; the rest is left unset.
+    std::array<unsigned char, capacity> bytes_;
+};
+
+}  // namespace nordtext

@@ -1,0 +1,138 @@
+#include "support/streams.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "support/cp437.h"
+#include "support/host.h"
+#include "support/io_failure.h"
+
+namespace nordtext {
+
+InStream::InStream(int fd, std::size_t buffer_size) : fd_(fd), buffer_(buffer_size) {}
+
+void InStream::set_buffer_size(std::size_t buffer_size) {
+    std::vector<unsigned char> resized(std::max(buffer_size, end_ - next_));
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(next_),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(end_), resized.begin());
+    end_ -= next_;
+    next_ = 0;
+    buffer_ = std::move(resized);
+}
+
+bool InStream::refill() {
+    if (finished_) return false;
+    auto [count, error] = host::read_some(fd_, buffer_.data(), buffer_.size());
+    if (error != 0) throw IoFailure{error, StreamDirection::reading};
+    next_ = 0;
+    end_ = count;
+    if (count == 0) {
+        finished_ = true;
+        return false;
+    }
+    if (auto* mark = static_cast<unsigned char*>(std::memchr(buffer_.data(), end_of_file_mark, count))) {
+        // Whatever follows the mark is not part of the text.
+        end_ = static_cast<std::size_t>(mark - buffer_.data());
+        finished_ = true;
+        return end_ > 0;
+    }
+    return true;
+}
+
+void InStream::skip_line_feed() {
+    if (next_ == end_ && !refill()) return;
+    if (buffer_[next_] == line_feed) ++next_;
+}
+
+void InStream::skip_rest_of_line() {
+    for (;;) {
+        if (next_ == end_ && !refill()) return;
+        const unsigned char* from = buffer_.data() + next_;
+        auto* cr = static_cast<const unsigned char*>(std::memchr(from, carriage_return, end_ - next_));
+        if (cr != nullptr) {
+            next_ = static_cast<std::size_t>(cr - buffer_.data()) + 1;
+            skip_line_feed();
+            return;
+        }
+        next_ = end_;
+    }
+}
+
+void InStream::read_row(Row& row) {
+    row.clear();
+    while (!row.full()) {
+        if (next_ == end_ && !refill()) return;
+        const unsigned char* from = buffer_.data() + next_;
+        std::size_t span = std::min(end_ - next_, row.room());
+        auto* cr = static_cast<const unsigned char*>(std::memchr(from, carriage_return, span));
+        if (cr != nullptr) {
+            std::size_t taken = static_cast<std::size_t>(cr - from);
+            std::memcpy(row.data() + row.size(), from, taken);
+            row.set_size(row.size() + taken);
+            next_ += taken + 1;
+            skip_line_feed();
+            return;
+        }
+        std::memcpy(row.data() + row.size(), from, span);
+        row.set_size(row.size() + span);
+        next_ += span;
+    }
+    skip_rest_of_line();
+}
+
+std::span<unsigned char> InStream::take_block() {
+    if (next_ == end_ && !refill()) return {};
+    std::span<unsigned char> block(buffer_.data() + next_, end_ - next_);
+    next_ = end_;
+    return block;
+}
+
+OutStream::OutStream(int fd, std::size_t buffer_size, bool show_as_utf8)
+    : fd_(fd), buffer_(buffer_size), show_as_utf8_(show_as_utf8) {}
+
+OutStream OutStream::standard_output(std::size_t buffer_size) {
+    bool utf8_terminal =
+        host::is_terminal(host::standard_output) && host::locale_is_utf8();
+    return OutStream(host::standard_output, buffer_size, utf8_terminal);
+}
+
+void OutStream::set_buffer_size(std::size_t buffer_size) {
+    flush();
+    buffer_.assign(buffer_size, 0);
+}
+
+void OutStream::flush_buffer() {
+    std::size_t size = used_;
+    used_ = 0;
+    if (int error = host::write_all(fd_, buffer_.data(), size); error != 0) {
+        throw IoFailure{error, StreamDirection::writing};
+    }
+}
+
+void OutStream::write(const unsigned char* bytes, std::size_t size) {
+    if (show_as_utf8_) return write_translated(bytes, size);
+    while (size > 0) {
+        std::size_t n = std::min(size, buffer_.size() - used_);
+        std::memcpy(buffer_.data() + used_, bytes, n);
+        used_ += n;
+        bytes += n;
+        size -= n;
+        if (used_ == buffer_.size()) flush_buffer();
+    }
+}
+
+void OutStream::write_translated(const unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        // Room for the longest form (three bytes) keeps each character whole.
+        if (buffer_.size() - used_ < 3) flush_buffer();
+        if (bytes[i] < 128) {
+            buffer_[used_++] = bytes[i];
+        } else {
+            std::string_view utf8 = cp437_upper_half_utf8(bytes[i]);
+            std::memcpy(buffer_.data() + used_, utf8.data(), utf8.size());
+            used_ += utf8.size();
+        }
+    }
+}
+
+}  // namespace nordtext

@@ -1,0 +1,130 @@
+#pragma once
+
+// Buffered text streams over host file descriptors: the reading side knows
+// where text input ends (the physical end or the first byte 26) and how a row
+// is cut out of it; the writing side moves bytes in blocks of its buffer size
+// and shows code page 437 text correctly on a UTF-8 terminal.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "support/row.h"
+
+namespace nordtext {
+
+/// The end-of-file mark: text input ends in front of the first byte 26.
+inline constexpr unsigned char end_of_file_mark = 26;
+inline constexpr unsigned char carriage_return = 13;
+inline constexpr unsigned char line_feed = 10;
+
+/// Reads text from a file descriptor through a buffer of a fixed size. The
+/// input ends at the physical end or in front of the first byte 26; that byte
+/// is never delivered and nothing after it is looked at. A failed read throws
+/// IoFailure.
+class InStream {
+public:
+    InStream(int fd, std::size_t buffer_size);
+
+    /// Changes the buffer size; bytes already buffered are kept.
+    void set_buffer_size(std::size_t buffer_size);
+
+    /// True when no byte is left before the physical end or the mark.
+    /// Consumes nothing.
+    bool at_end_of_input() { return next_ == end_ && !refill(); }
+
+    /// The next byte. Only call after at_end_of_input() gave false.
+    unsigned char read_byte() { return buffer_[next_++]; }
+
+    /// Reads the next row into `row`: bytes up to the next CR (or the end of
+    /// the input), of which the first 255 are kept; the rest of the line is
+    /// skipped, and the line end (CR, or CR LF) is consumed. A lone LF is an
+    /// ordinary byte of the row.
+    void read_row(Row& row);
+
+    /// Hands out every byte buffered before the end, refilling first when the
+    /// buffer is used up, and consumes them. The bytes may be changed in
+    /// place. Empty at the end of the input.
+    std::span<unsigned char> take_block();
+
+private:
+    /// Reads the next block. False (and nothing read) at the end of input.
+    bool refill();
+    /// Consumes the rest of the current line, its CR and an LF after it.
+    void skip_rest_of_line();
+    /// Consumes an LF if it is the next byte.
+    void skip_line_feed();
+
+    int fd_;
+    std::vector<unsigned char> buffer_;
+    std::size_t next_ = 0;  // first unread byte
+    std::size_t end_ = 0;   // one past the last usable byte in buffer_
+    bool finished_ = false;  // physical end or mark seen: never read again
+};
+
+/// Writes bytes to a file descriptor in blocks of the buffer size. With
+/// `show_as_utf8` on (standard output is a UTF-8 terminal) bytes 128..255
+/// go out as the UTF-8 form of their code page 437 characters; otherwise
+/// every byte goes out as it is. A failed write throws IoFailure.
+class OutStream {
+public:
+    OutStream(int fd, std::size_t buffer_size, bool show_as_utf8);
+
+    /// An OutStream on standard output that shows code page 437 as UTF-8
+    /// exactly when standard output is a terminal and the locale is UTF-8.
+    static OutStream standard_output(std::size_t buffer_size);
+
+    /// Writes what is buffered, then continues with a buffer of the new size.
+    void set_buffer_size(std::size_t buffer_size);
+
+    void write_byte(unsigned char byte) {
+        if (show_as_utf8_ && byte >= 128) return write_translated(&byte, 1);
+        buffer_[used_++] = byte;
+        if (used_ == buffer_.size()) flush_buffer();
+    }
+
+    /// Writes the bytes as they are.
+    void write(const unsigned char* bytes, std::size_t size);
+    void write_text(std::string_view text) {
+        write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    }
+
+    /// Writes a CR LF.
+    void end_line() { write_text("\r\n"); }
+    /// Writes the text followed by CR LF.
+    void write_line(std::string_view text) {
+        write_text(text);
+        end_line();
+    }
+    /// Writes the row's bytes followed by CR LF.
+    void write_row(const Row& row) {
+        if (!show_as_utf8_ && buffer_.size() - used_ >= row.size() + 2) {
+            unsigned char* out = buffer_.data() + used_;
+            std::memcpy(out, row.data(), row.size());
+            out[row.size()] = carriage_return;
+            out[row.size() + 1] = line_feed;
+            used_ += row.size() + 2;
+            if (used_ == buffer_.size()) flush_buffer();
+            return;
+        }
+        write(row.data(), row.size());
+        end_line();
+    }
+
+    /// Writes out everything buffered.
+    void flush() {
+        if (used_ > 0) flush_buffer();
+    }
+
+private:
+    void flush_buffer();
+    void write_translated(const unsigned char* bytes, std::size_t size);
+
+    int fd_;
+    std::vector<unsigned char> buffer_;
+    std::size_t used_ = 0;
+    bool show_as_utf8_;
+};
+
+}  // namespace nordtext
