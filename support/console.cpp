@@ -2,6 +2,8 @@
 
 namespace nordtext {
 
-void ring_bell(OutStream& out) { out.write_byte(7); }
+void ring_bell(OutStream& out) {
+    out.write_byte(7);
+}
 
 }  // namespace nordtext

@@ -36,13 +36,13 @@ constexpr std::array<Utf8, 128> encode_all() {
     for (std::size_t i = 0; i < upper_half.size(); ++i) {
         char32_t cp = upper_half[i];
         if (cp < 0x800) {
-            out[i] = {{static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0},
-                      2};
+            out[i] = {
+                {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F)), 0}, 2};
         } else {
-            out[i] = {{static_cast<char>(0xE0 | (cp >> 12)),
-                       static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
-                       static_cast<char>(0x80 | (cp & 0x3F))},
-                      3};
+            out[i] = {
+                {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (cp & 0x3F))},
+                3};
         }
     }
     return out;

@@ -61,7 +61,9 @@ int write_all(int fd, const void* buffer, std::size_t size) {
     return 0;
 }
 
-bool is_terminal(int fd) { return ::isatty(fd) == 1; }
+bool is_terminal(int fd) {
+    return ::isatty(fd) == 1;
+}
 
 namespace {
 

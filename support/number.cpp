@@ -12,7 +12,9 @@ int hex_digit(char c) {
     return -1;
 }
 
-NumberValue failure_at(std::size_t index) { return {0, false, index + 1}; }
+NumberValue failure_at(std::size_t index) {
+    return {0, false, index + 1};
+}
 
 }  // namespace
 

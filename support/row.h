@@ -13,7 +13,7 @@ namespace nordtext {
 /// allocates. Every operation that would grow the row beyond its capacity
 /// keeps the first 255 bytes and drops the rest.
 class Row {
-public:
+  public:
     static constexpr std::size_t capacity = 255;
 
     Row() = default;
@@ -30,9 +30,7 @@ public:
     unsigned char operator[](std::size_t i) const { return bytes_[i]; }
 
     /// The row's bytes as characters, for searching and comparing.
-    std::string_view view() const {
-        return {reinterpret_cast<const char*>(bytes_.data()), size_};
-    }
+    std::string_view view() const { return {reinterpret_cast<const char*>(bytes_.data()), size_}; }
 
     void clear() { size_ = 0; }
 
@@ -87,7 +85,7 @@ public:
 
     friend bool operator==(const Row& a, const Row& b) { return a.view() == b.view(); }
 
-private:
+  private:
     std::size_t size_ = 0;
     // Only the first size_ bytes are meaningful; the rest is left unset.
     std::array<unsigned char, capacity> bytes_;

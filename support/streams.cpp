@@ -30,7 +30,8 @@ bool InStream::refill() {
         finished_ = true;
         return false;
     }
-    if (auto* mark = static_cast<unsigned char*>(std::memchr(buffer_.data(), end_of_file_mark, count))) {
+    if (auto* mark =
+            static_cast<unsigned char*>(std::memchr(buffer_.data(), end_of_file_mark, count))) {
         // Whatever follows the mark is not part of the text.
         end_ = static_cast<std::size_t>(mark - buffer_.data());
         finished_ = true;
@@ -48,7 +49,8 @@ void InStream::skip_rest_of_line() {
     for (;;) {
         if (next_ == end_ && !refill()) return;
         const unsigned char* from = buffer_.data() + next_;
-        auto* cr = static_cast<const unsigned char*>(std::memchr(from, carriage_return, end_ - next_));
+        auto* cr =
+            static_cast<const unsigned char*>(std::memchr(from, carriage_return, end_ - next_));
         if (cr != nullptr) {
             next_ = static_cast<std::size_t>(cr - buffer_.data()) + 1;
             skip_line_feed();
@@ -91,8 +93,7 @@ OutStream::OutStream(int fd, std::size_t buffer_size, bool show_as_utf8)
     : fd_(fd), buffer_(buffer_size), show_as_utf8_(show_as_utf8) {}
 
 OutStream OutStream::standard_output(std::size_t buffer_size) {
-    bool utf8_terminal =
-        host::is_terminal(host::standard_output) && host::locale_is_utf8();
+    bool utf8_terminal = host::is_terminal(host::standard_output) && host::locale_is_utf8();
     return OutStream(host::standard_output, buffer_size, utf8_terminal);
 }
 

@@ -24,7 +24,7 @@ inline constexpr unsigned char line_feed = 10;
 /// is never delivered and nothing after it is looked at. A failed read throws
 /// IoFailure.
 class InStream {
-public:
+  public:
     InStream(int fd, std::size_t buffer_size);
 
     /// Changes the buffer size; bytes already buffered are kept.
@@ -48,7 +48,7 @@ public:
     /// place. Empty at the end of the input.
     std::span<unsigned char> take_block();
 
-private:
+  private:
     /// Reads the next block. False (and nothing read) at the end of input.
     bool refill();
     /// Consumes the rest of the current line, its CR and an LF after it.
@@ -58,8 +58,8 @@ private:
 
     int fd_;
     std::vector<unsigned char> buffer_;
-    std::size_t next_ = 0;  // first unread byte
-    std::size_t end_ = 0;   // one past the last usable byte in buffer_
+    std::size_t next_ = 0;   // first unread byte
+    std::size_t end_ = 0;    // one past the last usable byte in buffer_
     bool finished_ = false;  // physical end or mark seen: never read again
 };
 
@@ -68,7 +68,7 @@ private:
 /// go out as the UTF-8 form of their code page 437 characters; otherwise
 /// every byte goes out as it is. A failed write throws IoFailure.
 class OutStream {
-public:
+  public:
     OutStream(int fd, std::size_t buffer_size, bool show_as_utf8);
 
     /// An OutStream on standard output that shows code page 437 as UTF-8
@@ -117,7 +117,7 @@ public:
         if (used_ > 0) flush_buffer();
     }
 
-private:
+  private:
     void flush_buffer();
     void write_translated(const unsigned char* bytes, std::size_t size);
 

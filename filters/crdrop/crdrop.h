@@ -15,14 +15,14 @@ std::size_t drop_carriage_returns(unsigned char* bytes, std::size_t size);
 /// is longer than 254 bytes and it holds none of the non-text bytes 0..6, 8,
 /// 11, 14..25 and 28..31.
 class TextTest {
-public:
+  public:
     void take(const unsigned char* bytes, std::size_t size);
     /// Takes in a last line without a line end and gives the verdict.
     bool passes();
 
     static constexpr std::int32_t longest_allowed = 254;
 
-private:
+  private:
     std::int32_t current_line_length_ = 0;
     std::int32_t longest_line_length_ = 0;
     unsigned char previous_byte_ = 0;

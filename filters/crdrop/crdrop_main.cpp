@@ -78,4 +78,6 @@ int crdrop(FilterRun& run) {
 }  // namespace
 }  // namespace nordtext
 
-int main(int argc, char** argv) { return nordtext::run_filter(argc, argv, nordtext::crdrop); }
+int main(int argc, char** argv) {
+    return nordtext::run_filter(argc, argv, nordtext::crdrop);
+}

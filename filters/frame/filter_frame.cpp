@@ -19,13 +19,17 @@ void FilterRun::open_filter_streams(std::size_t input_buffer, std::size_t output
     out.set_buffer_size(output_buffer);
 }
 
-bool FilterRun::input_is_redirected() { return !host::is_terminal(host::standard_input); }
+bool FilterRun::input_is_redirected() {
+    return !host::is_terminal(host::standard_input);
+}
 
 bool FilterRun::asks_for_help() const {
     return words.empty() || (words.size() == 1 && is_help_word(words[0]));
 }
 
-bool is_help_word(std::string_view word) { return word == "?" || word == "/h" || word == "/H"; }
+bool is_help_word(std::string_view word) {
+    return word == "?" || word == "/h" || word == "/H";
+}
 
 void print_rule_line(OutStream& out, bool end_line) {
     out.write_text(std::string(78, '='));
@@ -52,10 +56,11 @@ void print_filter_help(OutStream& out, const FilterHelp& help) {
 namespace {
 
 void report_io_failure(const IoFailure& failure) {
-    std::string report = "I/O ERROR " + std::to_string(failure.error_number) +
-                         (failure.direction == StreamDirection::reading ? " READING STANDARD INPUT"
-                                                                        : " WRITING STANDARD OUTPUT") +
-                         "\r\n";
+    std::string report =
+        "I/O ERROR " + std::to_string(failure.error_number) +
+        (failure.direction == StreamDirection::reading ? " READING STANDARD INPUT"
+                                                       : " WRITING STANDARD OUTPUT") +
+        "\r\n";
     // Best effort: standard output may be the very stream that failed.
     (void)host::write_all(host::standard_output, report.data(), report.size());
 }

@@ -73,6 +73,8 @@ constexpr bool nord8_may_change(unsigned char c) {
 }
 
 /// NORD7 only changes bytes of the upper half.
-constexpr bool nord7_may_change(unsigned char c) { return c >= 128; }
+constexpr bool nord7_may_change(unsigned char c) {
+    return c >= 128;
+}
 
 }  // namespace nordtext

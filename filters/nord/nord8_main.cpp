@@ -40,4 +40,6 @@ int nord8(FilterRun& run) {
 }  // namespace
 }  // namespace nordtext
 
-int main(int argc, char** argv) { return nordtext::run_filter(argc, argv, nordtext::nord8); }
+int main(int argc, char** argv) {
+    return nordtext::run_filter(argc, argv, nordtext::nord8);
+}
