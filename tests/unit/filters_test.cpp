@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <random>
 #include <string>
 
 #include "filters/crdrop/crdrop.h"
+#include "filters/lshift/lshift.h"
 #include "filters/nord/byte_tables.h"
+#include "filters/rclamp/rclamp.h"
 
 namespace nordtext {
 namespace {
@@ -107,6 +111,81 @@ TEST(TextTest, JudgesLineLengthsAndNonTextBytes) {
     for (const Case& c : cases) {
         EXPECT_EQ(c.passes, looks_like_text(c.input)) << "input of " << c.input.size() << " bytes";
     }
+}
+
+TEST(ShiftRow, InsertsOrStripsAndLimitsTheMargin) {
+    struct Case {
+        std::string row;
+        int margin;
+        std::string expected;
+    } cases[] = {
+        {"abc", 8, "        abc"},
+        {"abcdef", -2, "cdef"},
+        {"a", -2, ""},
+        {"ab", -2, ""},
+        {"abc", 0, "abc"},
+        {"", 4, "    "},
+        {"x", 200, std::string(128, ' ') + "x"},
+        {std::string(200, 'y'), -300, std::string(72, 'y')},
+        {std::string(250, 'z'), 8, std::string(8, ' ') + std::string(247, 'z')},
+        {"abc", -32768, ""},
+        {"abc", 32767, std::string(128, ' ') + "abc"},
+    };
+    for (const Case& c : cases) {
+        Row row(c.row);
+        shift_row(row, c.margin);
+        EXPECT_EQ(c.expected, row.view()) << c.margin << " on " << c.row.size() << " bytes";
+    }
+}
+
+/// Runs one row through RCLAMP's row writer; returns the rows written.
+std::string clamp(const std::string& input, int margin, bool pad, bool wrap,
+                  unsigned char pad_character = ' ') {
+    int fd = memfd_create("rclamp-test", 0);
+    {
+        OutStream out(fd, 4096, false);
+        Row row(input);
+        write_clamped_row(row, {margin, pad_character, pad, wrap}, out);
+        out.flush();
+    }
+    std::string written(600 * 2, '\0');
+    ssize_t n = pread(fd, written.data(), written.size(), 0);
+    close(fd);
+    written.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    return written;
+}
+
+TEST(ClampRow, CutsWrapsAndPadsAtFixedPositions) {
+    const std::string letters25 = "abcdefghijklmnopqrstuvwxy";
+    struct Case {
+        std::string row;
+        int margin;
+        bool pad, wrap;
+        std::string expected;
+    } cases[] = {
+        {letters25, 10, false, false, "abcdefghij\r\n"},
+        {"abcd", 10, false, false, "abcd\r\n"},
+        {letters25, 10, false, true, "abcdefghij\r\nklmnopqrst\r\nuvwxy\r\n"},
+        {letters25.substr(0, 20), 10, false, true, "abcdefghij\r\nklmnopqrst\r\n"},
+        {letters25, 10, true, true, "abcdefghij\r\nklmnopqrst\r\nuvwxy     \r\n"},
+        {letters25, 10, true, false, "abcdefghij\r\n"},
+        {"abc", 10, true, false, "abc       \r\n"},
+        {"", 10, true, false, "          \r\n"},
+        {"", 10, true, true, "          \r\n"},
+        {"", 10, false, true, "\r\n"},
+        {"", 10, false, false, "\r\n"},
+        {"abcdefghij", 10, true, true, "abcdefghij\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, clamp(c.row, c.margin, c.pad, c.wrap))
+            << c.row << " margin " << c.margin << " pad " << c.pad << " wrap " << c.wrap;
+    }
+    EXPECT_EQ("abc.......\r\n", clamp("abc", 10, true, false, '.'));
+    EXPECT_EQ(std::string("ab\0\0\r\n", 6), clamp("ab", 4, true, false, 0));
+
+    std::string one_per_row;
+    for (int i = 0; i < 255; ++i) one_per_row += "q\r\n";
+    EXPECT_EQ(one_per_row, clamp(std::string(255, 'q'), 1, false, true));
 }
 
 }  // namespace

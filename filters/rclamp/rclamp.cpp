@@ -1,0 +1,97 @@
+#include "filters/rclamp/rclamp.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "support/number.h"
+#include "support/text.h"
+
+namespace nordtext {
+namespace {
+
+constexpr int lowest_margin = 1;
+constexpr int highest_margin = 248;
+
+bool is_switch(const std::string& word) {
+    return !word.empty() && word[0] == '/';
+}
+
+}  // namespace
+
+bool parse_margin_and_pad(OutStream& out, const std::vector<std::string>& words,
+                          ClampSettings& settings) {
+    std::string_view margin_text;
+    std::string_view pad_text = "32";
+    int numbers_seen = 0;
+    for (const std::string& word : words) {
+        if (is_switch(word)) continue;
+        if (numbers_seen == 0) margin_text = word;
+        if (numbers_seen == 1) pad_text = word;
+        ++numbers_seen;
+    }
+    if (margin_text.empty()) {
+        out.write_line("NO MARGIN DEFINED");
+        return false;
+    }
+    NumberValue margin = parse_value(out, margin_text);
+    if (!margin.ok) return false;
+    if (margin.value < lowest_margin || margin.value > highest_margin) {
+        out.write_line("MARGIN OUT OF RANGE");
+        return false;
+    }
+    NumberValue pad = parse_value(out, pad_text);
+    if (!pad.ok) return false;
+    if (pad.value < 0 || pad.value > 255) {
+        out.write_line("PAD CHARACTER OUT OF RANGE");
+        return false;
+    }
+    settings.right_margin = margin.value;
+    settings.pad_character = static_cast<unsigned char>(pad.value);
+    return true;
+}
+
+bool parse_switches(OutStream& out, const std::vector<std::string>& words,
+                    ClampSettings& settings) {
+    for (const std::string& word : words) {
+        if (!is_switch(word)) continue;
+        std::string folded = to_lower(word);
+        if (folded == "/p") {
+            settings.pad_rows = true;
+        } else if (folded == "/w") {
+            settings.wrap_rows = true;
+        } else {
+            out.end_line();
+            out.write_line("Invalid parameter " + word);
+            return false;
+        }
+    }
+    return true;
+}
+
+void fit_row_to_margin(Row& row, const ClampSettings& settings) {
+    const auto margin = static_cast<std::size_t>(settings.right_margin);
+    if (row.size() >= margin) {
+        if (!settings.wrap_rows) row.truncate(margin);
+    } else if (settings.pad_rows) {
+        row.append(margin - row.size(), settings.pad_character);
+    }
+}
+
+void write_clamped_row(Row& row, const ClampSettings& settings, OutStream& out) {
+    fit_row_to_margin(row, settings);
+    if (!settings.wrap_rows || row.empty()) {
+        out.write_row(row);
+        return;
+    }
+    const auto margin = static_cast<std::size_t>(settings.right_margin);
+    std::size_t start = 0;
+    for (; row.size() - start > margin; start += margin) {
+        out.write(row.data() + start, margin);
+        out.end_line();
+    }
+    Row last(row.view().substr(start));
+    fit_row_to_margin(last, settings);
+    out.write_row(last);
+}
+
+}  // namespace nordtext

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/row.h"
+#include "support/streams.h"
+
+namespace nordtext {
+
+/// What RCLAMP does to each row.
+struct ClampSettings {
+    /// 1..248.
+    int right_margin = 0;
+    unsigned char pad_character = ' ';
+    bool pad_rows = false;
+    bool wrap_rows = false;
+};
+
+/// Reads the margin and the pad code from the words that are not switches
+/// (the first is the margin, the second the pad code, the rest ignored).
+/// On an error it writes its message and returns false.
+bool parse_margin_and_pad(OutStream& out, const std::vector<std::string>& words,
+                          ClampSettings& settings);
+
+/// Reads the switches "/p" and "/w" in either letter case. On any other
+/// word that begins with "/" it writes an empty line and "Invalid parameter "
+/// with the word, and returns false.
+bool parse_switches(OutStream& out, const std::vector<std::string>& words, ClampSettings& settings);
+
+/// Cuts a row longer than the margin to the margin (unless wrapping), and
+/// pads a shorter one out to the margin (when padding).
+void fit_row_to_margin(Row& row, const ClampSettings& settings);
+
+/// Writes one input row: fitted to the margin, and when wrapping split at
+/// fixed positions into pieces of the margin's width, the last piece padded
+/// when padding.
+void write_clamped_row(Row& row, const ClampSettings& settings, OutStream& out);
+
+}  // namespace nordtext
