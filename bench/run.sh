@@ -1,0 +1,312 @@
+#!/usr/bin/env bash
+# Times the nordtext filters against standard tools doing the same job
+# (tr, sed, cut, fold) and against a plain copy (dd), on one large
+# generated PC text, and compares peak memory on a 1 MB and the large input.
+#
+# usage: bench/run.sh [BUILD_DIR]      (default: build; `make bench` runs it)
+# env:   BENCH_SIZE_MB  size of the large input in MB (default 200)
+#        BENCH_RUNS     timed runs per command (default 5)
+#        BENCH_SEED     generator seed (default 437)
+#
+# The printed summary marks each row PASS or FAIL against its target; the
+# script is a report and exits 0 whatever the results.
+
+set -u -o pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+build=${1:-build}
+size_mb=${BENCH_SIZE_MB:-200}
+runs=${BENCH_RUNS:-5}
+seed=${BENCH_SEED:-437}
+export LC_ALL=C # the peers work on bytes
+
+if ! bin=$(cd "$build/filters" 2>/dev/null && pwd); then
+    echo "bench: no $build/filters; run 'make all' first" >&2
+    exit 1
+fi
+
+# ---------------------------------------------------------------- tools
+
+apt_install() { # PACKAGE: install a Debian package when running as root
+    [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null || return 1
+    echo "bench: installing Debian package $1" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$1" >/dev/null 2>&1 && return 0
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null 2>&1
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$1" >/dev/null 2>&1
+}
+
+have_hyperfine=1
+command -v hyperfine >/dev/null 2>&1 || apt_install hyperfine || true
+if ! command -v hyperfine >/dev/null 2>&1; then
+    have_hyperfine=0
+    echo "bench: hyperfine not available; timing with a plain loop instead" >&2
+fi
+
+gnu_time=/usr/bin/time
+[ -x "$gnu_time" ] || apt_install time || true
+have_time=1
+if [ ! -x "$gnu_time" ] || ! "$gnu_time" -f %M true >/dev/null 2>&1; then
+    have_time=0
+    echo "bench: /usr/bin/time not available; peak memory is skipped" >&2
+fi
+
+# ---------------------------------------------------------------- inputs
+
+data="$here/data"
+mkdir -p "$data"
+gen_id=$(cksum <"$here/gen_input.py" | cut -d' ' -f1)
+big="$data/text-${size_mb}mb-s$seed-g$gen_id.txt"
+small="$data/text-1mb-s$seed-g$gen_id.txt"
+
+make_input() { # MB FILE
+    [ -s "$2" ] && return 0
+    echo "bench: generating $1 MB of input in $2" >&2
+    local started=$SECONDS
+    python3 "$here/gen_input.py" $(($1 * 1024 * 1024)) "$2.tmp" "$seed" && mv "$2.tmp" "$2" || {
+        rm -f "$2.tmp"
+        echo "bench: input generation failed" >&2
+        exit 1
+    }
+    echo "bench: generated in $((SECONDS - started)) s" >&2
+}
+make_input 1 "$small"
+make_input "$size_mb" "$big"
+cat "$big" >/dev/null # into the page cache
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# ---------------------------------------------------------------- commands
+
+declare -A CMD NAME MED MEM_SMALL MEM_BIG
+ORDER=() # every measured label, in order
+ROWS=()  # summary rows: "time|OURS|PEER|TARGET" or "mem...|LABEL|..."
+
+ours() { printf '%q' "$bin/$1"; }
+has() { [ -x "$bin/$1" ]; }
+
+add() { # LABEL DISPLAY-NAME COMMAND
+    CMD[$1]=$3
+    NAME[$1]=$2
+    ORDER+=("$1")
+}
+
+# Peers, with the same byte mappings as the filters.
+tr_nord8="tr '[\\\\]{|}' '\\216\\231\\217\\204\\224\\206'"
+tr_nord7="tr '\\204\\224\\216\\231\\217\\206\\201\\232' '{|[\\\\]}~^'"
+tr_crdrop="tr -d '\\r'"
+dd16="dd bs=16384 status=none"
+dd4="dd bs=4096 status=none"
+
+# The tr calls must really do the mappings: check them on a tiny sample.
+check_tr() { # COMMAND INPUT-PRINTF EXPECTED-PRINTF
+    local got want
+    got=$(printf "$2" | eval "$1" | od -An -tu1 | tr -s ' \n' ' ')
+    want=$(printf "$3" | od -An -tu1 | tr -s ' \n' ' ')
+    if [ "$got" != "$want" ]; then
+        echo "bench: peer command does not map as expected: $1" >&2
+        echo "       got$got, want$want" >&2
+        exit 1
+    fi
+}
+check_tr "$tr_nord8" '[\\]{|}ab' '\216\231\217\204\224\206ab'
+check_tr "$tr_nord7" '\204\224\216\231\217\206\201\232ab' '{|[\\]}~^ab'
+check_tr "$tr_crdrop" 'a\r\nb\r\n' 'a\nb\n'
+
+GROUPS_=()
+group() { GROUPS_+=("$*"); }
+
+add nord8 "nord8" "$(ours nord8)"
+add nord8.tr "$tr_nord8" "$tr_nord8"
+add nord8.dd "$dd16" "$dd16"
+group nord8 nord8.tr nord8.dd
+ROWS+=("time|nord8|nord8.tr|1.0" "time|nord8|nord8.dd|1.5")
+
+add nord7 "nord7" "$(ours nord7)"
+add nord7.tr "$tr_nord7" "$tr_nord7"
+add nord7.dd "$dd16" "$dd16"
+group nord7 nord7.tr nord7.dd
+ROWS+=("time|nord7|nord7.tr|1.0" "time|nord7|nord7.dd|1.5")
+
+add crdrop "crdrop" "$(ours crdrop)"
+add crdrop.tr "$tr_crdrop" "$tr_crdrop"
+add crdrop.dd "$dd16" "$dd16"
+group crdrop crdrop.tr crdrop.dd
+ROWS+=("time|crdrop|crdrop.tr|1.0" "time|crdrop|crdrop.dd|1.5")
+
+skipped=()
+if has strswap; then
+    add strswap "strswap the THE" "$(ours strswap) the THE"
+    add strswap.sed "sed 's/the/THE/g'" "sed 's/the/THE/g'"
+    add strswap.dd "$dd4" "$dd4"
+    group strswap strswap.sed strswap.dd
+    ROWS+=("time|strswap|strswap.sed|0.5" "time|strswap|strswap.dd|2.0")
+else
+    skipped+=(strswap)
+fi
+
+if has rclamp; then
+    add rclamp "rclamp 68" "$(ours rclamp) 68"
+    add rclamp.cut "cut -b 1-68" "cut -b 1-68"
+    add rclampw "rclamp 68 /w" "$(ours rclamp) 68 /w"
+    add rclampw.fold "fold -b -w 68" "fold -b -w 68"
+    add rclamp.dd "$dd4" "$dd4"
+    group rclamp rclamp.cut rclampw rclampw.fold rclamp.dd
+    ROWS+=("time|rclamp|rclamp.cut|1.0" "time|rclampw|rclampw.fold|1.0"
+        "time|rclamp|rclamp.dd|2.0" "time|rclampw|rclamp.dd|2.0")
+else
+    skipped+=(rclamp)
+fi
+
+if has lshift; then
+    add lshift "lshift 8" "$(ours lshift) 8"
+    add lshift.sed "sed 's/^/        /'" "sed 's/^/        /'"
+    add lshiftn "lshift -8" "$(ours lshift) -8"
+    add lshiftn.cut "cut -b 9-" "cut -b 9-"
+    add lshift.dd "$dd4" "$dd4"
+    group lshift lshift.sed lshiftn lshiftn.cut lshift.dd
+    ROWS+=("time|lshift|lshift.sed|1.0" "time|lshiftn|lshiftn.cut|1.0"
+        "time|lshift|lshift.dd|2.0" "time|lshiftn|lshift.dd|2.0")
+else
+    skipped+=(lshift)
+fi
+
+OURS=(nord8 nord7 crdrop)
+for p in strswap rclamp rclampw lshift lshiftn; do
+    [ -n "${CMD[$p]+x}" ] && OURS+=("$p")
+done
+
+# ---------------------------------------------------------------- checks
+
+echo "== nordtext benchmark"
+echo "input:  $big ($(stat -c %s "$big") bytes), 1 MB sample $(stat -c %s "$small") bytes"
+echo "build:  $bin"
+echo "runs:   $runs timed runs per command after one warm-up; stdin from the file, stdout to /dev/null; LC_ALL=C"
+[ ${#skipped[@]} -gt 0 ] && echo "absent: ${skipped[*]} (not built yet; their rows are skipped)"
+echo
+
+echo "== sanity on the 1 MB input"
+for l in "${OURS[@]}"; do
+    eval "${CMD[$l]}" <"$small" >"$work/out.$l" 2>"$work/err.$l"
+    rc=$?
+    [ $rc -ne 0 ] && echo "  ${NAME[$l]}: exit code $rc ($(head -c 200 "$work/err.$l"))"
+done
+for pair in nord8:nord8.tr nord7:nord7.tr crdrop:crdrop.tr strswap:strswap.sed; do
+    a=${pair%%:*} b=${pair#*:}
+    [ -n "${CMD[$a]+x}" ] || continue
+    eval "${CMD[$b]}" <"$small" >"$work/peer.out" 2>/dev/null
+    if cmp -s "$work/out.$a" "$work/peer.out"; then
+        echo "  ${NAME[$a]}: output identical to ${NAME[$b]}"
+    else
+        echo "  ${NAME[$a]}: output DIFFERS from ${NAME[$b]}"
+    fi
+done
+echo
+
+# ---------------------------------------------------------------- timing
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+time_group_hyperfine() { # LABEL...
+    local args=() l json="$work/group.json"
+    for l in "$@"; do
+        args+=(-n "${NAME[$l]}" "${CMD[$l]} < '$big' > /dev/null")
+    done
+    hyperfine --style basic --warmup 1 --runs "$runs" --ignore-failure \
+        --export-json "$json" "${args[@]}"
+    local i=0 m
+    while read -r m; do
+        MED[${*:i+1:1}]=$m
+        i=$((i + 1))
+    done < <(python3 -c 'import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print(r["median"])' "$json")
+}
+
+time_group_loop() { # LABEL...: the commands interleaved, run by run
+    local l r t0 t1
+    for l in "$@"; do : >"$work/times.$l"; done
+    for ((r = 0; r <= runs; r++)); do
+        for l in "$@"; do
+            t0=$EPOCHREALTIME
+            eval "${CMD[$l]}" <"$big" >/dev/null 2>&1
+            t1=$EPOCHREALTIME
+            [ $r -gt 0 ] && awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }' >>"$work/times.$l"
+        done
+    done
+    for l in "$@"; do
+        MED[$l]=$(median <"$work/times.$l")
+        printf '  %-40s median %8.3f s\n' "${NAME[$l]}" "${MED[$l]}"
+    done
+}
+
+echo "== timing ($size_mb MB input)"
+for g in "${GROUPS_[@]}"; do
+    # shellcheck disable=SC2086
+    set -- $g
+    echo "-- $1"
+    if [ $have_hyperfine = 1 ]; then time_group_hyperfine "$@"; else time_group_loop "$@"; fi
+    echo
+done
+
+# ---------------------------------------------------------------- memory
+
+peak_kb() { # LABEL FILE: peak resident set of the command, in KB
+    eval "$gnu_time -f %M -o $work/rss ${CMD[$1]}" <"$2" >/dev/null 2>/dev/null
+    tail -n 1 "$work/rss"
+}
+
+if [ $have_time = 1 ]; then
+    echo "== peak memory (max RSS, KB, /usr/bin/time -f %M)"
+    printf '  %-52s %10s %10s\n' command "1 MB" "$size_mb MB"
+    for l in "${ORDER[@]}"; do
+        MEM_SMALL[$l]=$(peak_kb "$l" "$small")
+        MEM_BIG[$l]=$(peak_kb "$l" "$big")
+        printf '  %-52s %10s %10s\n' "${NAME[$l]}" "${MEM_SMALL[$l]}" "${MEM_BIG[$l]}"
+    done
+    echo
+    for l in "${OURS[@]}"; do
+        ROWS+=("memgrow|$l|$l|512" "memtr|$l|nord8.tr|1024")
+    done
+else
+    echo "== peak memory: skipped (/usr/bin/time not available)"
+    echo
+fi
+
+# ---------------------------------------------------------------- summary
+
+pass=0 fail=0
+verdict() { # CONDITION-AS-AWK-EXPRESSION
+    if awk "BEGIN { exit !($1) }"; then echo PASS; else echo FAIL; fi
+}
+
+line() { printf '%s\n' "----------------------------------------------------------------------------------------------------------------"; }
+echo "== summary"
+line
+printf '%-62s %9s %9s %7s %8s  %s\n' "comparison (ours vs peer)" "ours" "peer" "ratio" "target" "result"
+line
+for row in "${ROWS[@]}"; do
+    IFS='|' read -r kind a b target <<<"$row"
+    case $kind in
+    time)
+        o=${MED[$a]:-nan} p=${MED[$b]:-nan}
+        ratio=$(awk -v o="$o" -v p="$p" 'BEGIN { if (p > 0) printf "%.2f", o / p; else print "nan" }')
+        res=$(verdict "\"$ratio\" != \"nan\" && $ratio <= $target")
+        printf '%-62s %8.3fs %8.3fs %7s %8s  %s\n' "${NAME[$a]} vs ${NAME[$b]}" "$o" "$p" "$ratio" "<= $target" "$res"
+        ;;
+    memgrow)
+        s=${MEM_SMALL[$a]} g=${MEM_BIG[$a]}
+        res=$(verdict "$g - $s <= $target && $s - $g <= $target")
+        printf '%-62s %7sKB %7sKB %+7d %8s  %s\n' "${NAME[$a]} peak RSS: 1 MB vs $size_mb MB input" "$s" "$g" $((g - s)) "+-${target}K" "$res"
+        ;;
+    memtr)
+        o=${MEM_BIG[$a]} p=${MEM_BIG[$b]}
+        res=$(verdict "$o - $p <= $target")
+        printf '%-62s %7sKB %7sKB %+7d %8s  %s\n' "${NAME[$a]} peak RSS vs tr ($size_mb MB input)" "$o" "$p" $((o - p)) "+${target}K" "$res"
+        ;;
+    esac
+    if [ "$res" = PASS ]; then pass=$((pass + 1)); else fail=$((fail + 1)); fi
+done
+line
+echo "$pass PASS, $fail FAIL  (time: median wall seconds of $runs runs, ratio = ours/peer; memory: KB, difference ours-peer)"
+exit 0
