@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "support/text_search.h"
+
 namespace nordtext {
 namespace {
 
@@ -22,22 +24,25 @@ void append_expanding_placeholders(Row& out, std::string_view text, std::string_
 
 }  // namespace
 
-void replace_all(std::string_view search, std::string_view replacement, Row& row) {
-    if (search.empty()) return;
-    std::size_t found = row.view().find(search);
-    if (found == std::string_view::npos) return;
-    const Row original = row;
-    std::string_view text = original.view();
-
-    row.clear();
+bool replace_all(std::string_view search, std::string_view replacement, std::string_view source,
+                 Row& result) {
+    std::size_t found = find_text(source, search);
+    if (found == std::string_view::npos) return false;
+    result.clear();
     std::size_t from = 0;
-    while (found != std::string_view::npos && !row.full()) {
-        append_expanding_placeholders(row, text.substr(from, found - from), replacement);
-        row.append(replacement);
+    while (found != std::string_view::npos && !result.full()) {
+        append_expanding_placeholders(result, source.substr(from, found - from), replacement);
+        result.append(replacement);
         from = found + search.size();
-        found = text.find(search, from);
+        found = find_text(source, search, from);
     }
-    append_expanding_placeholders(row, text.substr(from), replacement);
+    append_expanding_placeholders(result, source.substr(from), replacement);
+    return true;
+}
+
+void replace_all(std::string_view search, std::string_view replacement, Row& row) {
+    const Row original = row;
+    replace_all(search, replacement, original.view(), row);
 }
 
 }  // namespace nordtext

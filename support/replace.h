@@ -17,4 +17,9 @@ namespace nordtext {
 /// text never occurs.
 void replace_all(std::string_view search, std::string_view replacement, Row& row);
 
+/// The same substitution, from `source` into `result`; returns false, and
+/// leaves `result` alone, when `search` does not occur in `source`.
+bool replace_all(std::string_view search, std::string_view replacement, std::string_view source,
+                 Row& result);
+
 }  // namespace nordtext

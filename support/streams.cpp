@@ -61,7 +61,12 @@ void InStream::skip_rest_of_line() {
 }
 
 void InStream::read_row(Row& row) {
+    if (line_feed_may_follow_) settle_line_end();
     row.clear();
+    continue_row(row);
+}
+
+void InStream::continue_row(Row& row) {
     while (!row.full()) {
         if (next_ == end_ && !refill()) return;
         const unsigned char* from = buffer_.data() + next_;
@@ -82,7 +87,25 @@ void InStream::read_row(Row& row) {
     skip_rest_of_line();
 }
 
+std::string_view InStream::next_row() {
+    if (line_feed_may_follow_) settle_line_end();
+    if (next_ == end_ && !refill()) return {};
+    const unsigned char* from = buffer_.data() + next_;
+    std::size_t span = std::min(end_ - next_, Row::capacity);
+    auto* cr = static_cast<const unsigned char*>(std::memchr(from, carriage_return, span));
+    if (cr != nullptr) {
+        // The common case: the whole row and its CR are in the buffer.
+        std::size_t taken = static_cast<std::size_t>(cr - from);
+        next_ += taken + 1;
+        line_feed_may_follow_ = true;
+        return {reinterpret_cast<const char*>(from), taken};
+    }
+    read_row(spill_);
+    return spill_.view();
+}
+
 std::span<unsigned char> InStream::take_block() {
+    if (line_feed_may_follow_) settle_line_end();
     if (next_ == end_ && !refill()) return {};
     std::span<unsigned char> block(buffer_.data() + next_, end_ - next_);
     next_ = end_;
@@ -119,6 +142,28 @@ void OutStream::write(const unsigned char* bytes, std::size_t size) {
         bytes += n;
         size -= n;
         if (used_ == buffer_.size()) flush_buffer();
+    }
+}
+
+void OutStream::write_repeated(std::size_t count, unsigned char byte) {
+    if (show_as_utf8_ && byte >= 128) {
+        while (count-- > 0) write_translated(&byte, 1);
+        return;
+    }
+    while (count > 0) {
+        std::size_t n = std::min(count, buffer_.size() - used_);
+        std::memset(buffer_.data() + used_, byte, n);
+        used_ += n;
+        count -= n;
+        if (used_ == buffer_.size()) flush_buffer();
+    }
+}
+
+void OutStream::write_block(const unsigned char* bytes, std::size_t size) {
+    if (show_as_utf8_ || size < buffer_.size() / 2) return write(bytes, size);
+    flush();
+    if (int error = host::write_all(fd_, bytes, size); error != 0) {
+        throw IoFailure{error, StreamDirection::writing};
     }
 }
 

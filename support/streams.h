@@ -31,8 +31,12 @@ class InStream {
     void set_buffer_size(std::size_t buffer_size);
 
     /// True when no byte is left before the physical end or the mark.
-    /// Consumes nothing.
-    bool at_end_of_input() { return next_ == end_ && !refill(); }
+    /// Consumes nothing but the LF that may still belong to the last row's
+    /// line end.
+    bool at_end_of_input() {
+        if (line_feed_may_follow_) settle_line_end();
+        return next_ == end_ && !refill();
+    }
 
     /// The next byte. Only call after at_end_of_input() gave false.
     unsigned char read_byte() { return buffer_[next_++]; }
@@ -43,6 +47,11 @@ class InStream {
     /// ordinary byte of the row.
     void read_row(Row& row);
 
+    /// Reads the next row as read_row() does, but hands it out as a view that
+    /// stays valid until the next read. A row that lies whole in the buffer
+    /// is not copied.
+    std::string_view next_row();
+
     /// Hands out every byte buffered before the end, refilling first when the
     /// buffer is used up, and consumes them. The bytes may be changed in
     /// place. Empty at the end of the input.
@@ -51,16 +60,29 @@ class InStream {
   private:
     /// Reads the next block. False (and nothing read) at the end of input.
     bool refill();
+    /// Continues filling `row` from the input up to the line end or 255
+    /// bytes, then consumes the line end (or the rest of an overlong line).
+    void continue_row(Row& row);
     /// Consumes the rest of the current line, its CR and an LF after it.
     void skip_rest_of_line();
     /// Consumes an LF if it is the next byte.
     void skip_line_feed();
+    /// Consumes the LF of a CR LF whose CR ended the previous row.
+    void settle_line_end() {
+        line_feed_may_follow_ = false;
+        skip_line_feed();
+    }
 
     int fd_;
     std::vector<unsigned char> buffer_;
     std::size_t next_ = 0;   // first unread byte
     std::size_t end_ = 0;    // one past the last usable byte in buffer_
     bool finished_ = false;  // physical end or mark seen: never read again
+    // A row handed out as a view ended at a CR; an LF right after it still
+    // belongs to its line end. It is consumed before anything else is read,
+    // so that the view stays valid until then.
+    bool line_feed_may_follow_ = false;
+    Row spill_;  // rows that do not lie whole in the buffer
 };
 
 /// Writes bytes to a file descriptor in blocks of the buffer size. With
@@ -97,20 +119,28 @@ class OutStream {
         write_text(text);
         end_line();
     }
-    /// Writes the row's bytes followed by CR LF.
-    void write_row(const Row& row) {
-        if (!show_as_utf8_ && buffer_.size() - used_ >= row.size() + 2) {
+    /// Writes the bytes followed by CR LF.
+    void write_row(std::string_view bytes) {
+        if (!show_as_utf8_ && buffer_.size() - used_ >= bytes.size() + 2) {
             unsigned char* out = buffer_.data() + used_;
-            std::memcpy(out, row.data(), row.size());
-            out[row.size()] = carriage_return;
-            out[row.size() + 1] = line_feed;
-            used_ += row.size() + 2;
+            std::memcpy(out, bytes.data(), bytes.size());
+            out[bytes.size()] = carriage_return;
+            out[bytes.size() + 1] = line_feed;
+            used_ += bytes.size() + 2;
             if (used_ == buffer_.size()) flush_buffer();
             return;
         }
-        write(row.data(), row.size());
+        write_text(bytes);
         end_line();
     }
+    void write_row(const Row& row) { write_row(row.view()); }
+
+    /// Writes `count` copies of `byte`.
+    void write_repeated(std::size_t count, unsigned char byte);
+
+    /// Writes what is buffered, then the bytes straight from where they are,
+    /// saving a copy when whole blocks pass through unchanged in size.
+    void write_block(const unsigned char* bytes, std::size_t size);
 
     /// Writes out everything buffered.
     void flush() {

@@ -1,30 +1,40 @@
 #include "filters/crdrop/crdrop.h"
 
-#include <cstring>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace nordtext {
 
-std::size_t drop_carriage_returns(unsigned char* bytes, std::size_t size) {
-    constexpr std::size_t stretch = 32;
+std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, unsigned char* out) {
     std::size_t kept = 0;
     std::size_t i = 0;
-    for (; i + stretch <= size; i += stretch) {
-        bool any = false;
-        for (std::size_t k = 0; k < stretch; ++k) any |= bytes[i + k] == 13;
-        if (!any) {
-            std::memmove(bytes + kept, bytes + i, stretch);
-            kept += stretch;
-            continue;
+#if defined(__SSE2__)
+    // Each 16-byte stretch is stored whole; for each CR in it, the bytes
+    // after the CR are stored again one place further left. Loads reach 16
+    // bytes past the stretch, hence the loop's bound; stores reach
+    // drop_slack bytes past what is kept.
+    const __m128i cr = _mm_set1_epi8(13);
+    for (; i + 32 <= size; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kept), v);
+        unsigned removed = 0;
+        while (mask != 0) {
+            unsigned k = static_cast<unsigned>(std::countr_zero(mask));
+            mask &= mask - 1;
+            __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k + 1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kept + k - removed), after);
+            ++removed;
         }
-        for (std::size_t k = 0; k < stretch; ++k) {
-            unsigned char c = bytes[i + k];
-            bytes[kept] = c;
-            kept += c != 13;
-        }
+        kept += 16 - removed;
     }
+#endif
     for (; i < size; ++i) {
-        unsigned char c = bytes[i];
-        bytes[kept] = c;
+        unsigned char c = in[i];
+        out[kept] = c;
         kept += c != 13;
     }
     return kept;

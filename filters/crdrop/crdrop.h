@@ -5,8 +5,12 @@
 
 namespace nordtext {
 
-/// Removes every byte 13 from the bytes, in place; returns the new size.
-std::size_t drop_carriage_returns(unsigned char* bytes, std::size_t size);
+/// How many bytes drop_carriage_returns() may write beyond what it keeps.
+inline constexpr std::size_t drop_slack = 16;
+
+/// Copies the bytes to `out` without any byte 13; returns how many bytes
+/// were kept. `out` must have room for `size + drop_slack` bytes.
+std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, unsigned char* out);
 
 /// The "looks like PC text" test, fed the input a block at a time.
 ///

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "filters/crdrop/crdrop.h"
 #include "filters/frame/filter_frame.h"
@@ -51,8 +52,11 @@ bool run_text_test(FilterRun& run) {
 
 void convert_line_ends(FilterRun& run) {
     run.open_filter_streams(byte_buffer_size, byte_buffer_size);
-    for_each_block(run, [](std::span<unsigned char> block) {
-        return drop_carriage_returns(block.data(), block.size());
+    std::vector<unsigned char> kept(byte_buffer_size + drop_slack);
+    for_each_block(run, [&kept](std::span<unsigned char> block) {
+        if (kept.size() < block.size() + drop_slack) kept.resize(block.size() + drop_slack);
+        std::size_t size = drop_carriage_returns(block.data(), block.size(), kept.data());
+        return std::span<const unsigned char>(kept.data(), size);
     });
 }
 

@@ -67,27 +67,22 @@ void print_filter_help(OutStream& out, const FilterHelp& help);
 /// code. Standard output is flushed at the end.
 int run_filter(int argc, const char* const* argv, int (*body)(FilterRun&));
 
-/// Row loop: every row of the input through `transform_and_write`, which
-/// receives the row (to change in place) and the output stream.
+/// Row loop: every row of the input through `write_transformed`, which
+/// receives the row's bytes (valid until it returns) and the output stream.
 template <class Fn>
-void for_each_row(FilterRun& run, Fn&& transform_and_write) {
-    Row row;
-    while (!run.in.at_end_of_input()) {
-        run.in.read_row(row);
-        transform_and_write(row, run.out);
-    }
+void for_each_row(FilterRun& run, Fn&& write_transformed) {
+    while (!run.in.at_end_of_input()) write_transformed(run.in.next_row(), run.out);
 }
 
-/// Byte loop over whole blocks: `transform` gets each block of input bytes
-/// (which it may change in place) and returns how many bytes, from the
-/// block's start, are to be written.
+/// Byte loop over whole blocks: `transform` gets each block of input bytes,
+/// which it may change in place, and returns the bytes to write.
 template <class Fn>
 void for_each_block(FilterRun& run, Fn&& transform) {
     for (;;) {
         std::span<unsigned char> block = run.in.take_block();
         if (block.empty()) return;
-        std::size_t keep = transform(block);
-        run.out.write(block.data(), keep);
+        std::span<const unsigned char> result = transform(block);
+        run.out.write_block(result.data(), result.size());
     }
 }
 

@@ -40,9 +40,10 @@ int lshift(FilterRun& run) {
     if (!margin.ok) return 0;
 
     run.open_filter_streams(row_buffer_size, row_buffer_size);
-    for_each_row(run, [&](Row& row, OutStream& out) {
-        shift_row(row, margin.value);
-        out.write_row(row);
+    for_each_row(run, [&](std::string_view row, OutStream& out) {
+        ShiftedRow shifted = shift_row(row, margin.value);
+        out.write_repeated(shifted.blanks, ' ');
+        out.write_row(shifted.text);
     });
     return 0;
 }

@@ -49,22 +49,11 @@ inline constexpr std::array<BytePair, 8> nord7_pairs{{
 inline constexpr ByteMap nord8_map = make_byte_map(nord8_pairs);
 inline constexpr ByteMap nord7_map = make_byte_map(nord7_pairs);
 
-/// Translates the bytes in place through `map`. `may_change(byte)` must be
-/// true for every byte the map changes; stretches where it is false for
-/// every byte are passed over whole, which is what makes plain text fast.
-template <class MayChange>
-void translate_bytes(unsigned char* bytes, std::size_t size, const ByteMap& map,
-                     MayChange may_change) {
-    constexpr std::size_t stretch = 32;
-    std::size_t i = 0;
-    for (; i + stretch <= size; i += stretch) {
-        bool any = false;
-        for (std::size_t k = 0; k < stretch; ++k) any |= may_change(bytes[i + k]);
-        if (!any) continue;
-        for (std::size_t k = 0; k < stretch; ++k) bytes[i + k] = map[bytes[i + k]];
-    }
-    for (; i < size; ++i) bytes[i] = map[bytes[i]];
-}
+/// Translates the bytes in place through NORD8's map.
+void translate_nord8(unsigned char* bytes, std::size_t size);
+
+/// Translates the bytes in place through NORD7's map.
+void translate_nord7(unsigned char* bytes, std::size_t size);
 
 /// True for the six bytes that NORD8 changes: those that OR 0x20 makes
 /// { | or }.

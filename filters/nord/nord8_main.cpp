@@ -31,8 +31,8 @@ int nord8(FilterRun& run) {
     }
     run.open_filter_streams(byte_buffer_size, byte_buffer_size);
     for_each_block(run, [](std::span<unsigned char> block) {
-        translate_bytes(block.data(), block.size(), nord8_map, nord8_may_change);
-        return block.size();
+        translate_nord8(block.data(), block.size());
+        return block;
     });
     return 0;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "support/row.h"
 #include "support/streams.h"
 
 namespace nordtext {
@@ -28,13 +29,19 @@ bool parse_margin_and_pad(OutStream& out, const std::vector<std::string>& words,
 /// with the word, and returns false.
 bool parse_switches(OutStream& out, const std::vector<std::string>& words, ClampSettings& settings);
 
+/// A row fitted to the margin: `kept` followed by `pad` pad characters.
+struct FittedRow {
+    std::string_view kept;
+    std::size_t pad;
+};
+
 /// Cuts a row longer than the margin to the margin (unless wrapping), and
 /// pads a shorter one out to the margin (when padding).
-void fit_row_to_margin(Row& row, const ClampSettings& settings);
+FittedRow fit_row_to_margin(std::string_view row, const ClampSettings& settings);
 
 /// Writes one input row: fitted to the margin, and when wrapping split at
 /// fixed positions into pieces of the margin's width, the last piece padded
 /// when padding.
-void write_clamped_row(Row& row, const ClampSettings& settings, OutStream& out);
+void write_clamped_row(std::string_view row, const ClampSettings& settings, OutStream& out);
 
 }  // namespace nordtext

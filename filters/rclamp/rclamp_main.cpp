@@ -45,7 +45,8 @@ int rclamp(FilterRun& run) {
     if (!parse_switches(run.out, run.words, settings)) return 0;
 
     run.open_filter_streams(row_buffer_size, row_buffer_size);
-    for_each_row(run, [&](Row& row, OutStream& out) { write_clamped_row(row, settings, out); });
+    for_each_row(
+        run, [&](std::string_view row, OutStream& out) { write_clamped_row(row, settings, out); });
     return 0;
 }
 

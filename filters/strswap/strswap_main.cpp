@@ -36,9 +36,13 @@ int strswap(FilterRun& run) {
     const std::string replacement = run.words.size() >= 2 ? run.words[1] : run.words[0];
 
     run.open_filter_streams(row_buffer_size, row_buffer_size);
-    for_each_row(run, [&](Row& row, OutStream& out) {
-        replace_all(search, replacement, row);
-        out.write_row(row);
+    Row replaced;
+    for_each_row(run, [&](std::string_view row, OutStream& out) {
+        if (replace_all(search, replacement, row, replaced)) {
+            out.write_row(replaced);
+        } else {
+            out.write_row(row);
+        }
     });
     return 0;
 }

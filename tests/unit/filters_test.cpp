@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "filters/crdrop/crdrop.h"
 #include "filters/lshift/lshift.h"
@@ -45,25 +46,35 @@ TEST(NordTables, BlockTranslationMatchesByteByByteLookup) {
         std::string bytes(size, '\0');
         for (char& c : bytes) c = static_cast<char>(random() % 256);
         std::string fast = bytes;
-        translate_bytes(reinterpret_cast<unsigned char*>(fast.data()), fast.size(), nord8_map,
-                        nord8_may_change);
+        translate_nord8(reinterpret_cast<unsigned char*>(fast.data()), fast.size());
         std::string slow = bytes;
         for (char& c : slow) c = static_cast<char>(nord8_map[static_cast<unsigned char>(c)]);
         EXPECT_EQ(slow, fast) << size;
+
+        std::string fast7 = bytes;
+        translate_nord7(reinterpret_cast<unsigned char*>(fast7.data()), fast7.size());
+        std::string slow7 = bytes;
+        for (char& c : slow7) c = static_cast<char>(nord7_map[static_cast<unsigned char>(c)]);
+        EXPECT_EQ(slow7, fast7) << size;
     }
 }
 
 TEST(DropCarriageReturns, RemovesEveryCrWherever) {
     std::mt19937 random(11);
-    for (std::size_t size : {0u, 1u, 31u, 32u, 64u, 65u, 500u}) {
+    std::vector<std::string> inputs = {std::string(100, '\r'), std::string(100, 'a')};
+    for (std::size_t size : {0u, 1u, 31u, 32u, 33u, 64u, 65u, 500u, 4099u}) {
         std::string bytes(size, '\0');
         for (char& c : bytes) c = "ab\r\n"[random() % 4];
+        inputs.push_back(bytes);
+    }
+    for (const std::string& bytes : inputs) {
         std::string expected;
         for (char c : bytes)
             if (c != '\r') expected += c;
-        std::size_t kept =
-            drop_carriage_returns(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-        EXPECT_EQ(expected, bytes.substr(0, kept));
+        std::vector<unsigned char> out(bytes.size() + drop_slack);
+        std::size_t kept = drop_carriage_returns(
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.data());
+        EXPECT_EQ(expected, std::string(out.begin(), out.begin() + static_cast<long>(kept)));
     }
 }
 
@@ -132,9 +143,9 @@ TEST(ShiftRow, InsertsOrStripsAndLimitsTheMargin) {
         {"abc", 32767, std::string(128, ' ') + "abc"},
     };
     for (const Case& c : cases) {
-        Row row(c.row);
-        shift_row(row, c.margin);
-        EXPECT_EQ(c.expected, row.view()) << c.margin << " on " << c.row.size() << " bytes";
+        ShiftedRow shifted = shift_row(c.row, c.margin);
+        EXPECT_EQ(c.expected, std::string(shifted.blanks, ' ') + std::string(shifted.text))
+            << c.margin << " on " << c.row.size() << " bytes";
     }
 }
 
@@ -144,8 +155,7 @@ std::string clamp(const std::string& input, int margin, bool pad, bool wrap,
     int fd = memfd_create("rclamp-test", 0);
     {
         OutStream out(fd, 4096, false);
-        Row row(input);
-        write_clamped_row(row, {margin, pad_character, pad, wrap}, out);
+        write_clamped_row(input, {margin, pad_character, pad, wrap}, out);
         out.flush();
     }
     std::string written(600 * 2, '\0');

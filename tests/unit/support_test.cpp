@@ -40,14 +40,20 @@ struct MemoryFile {
     int fd;
 };
 
-std::vector<std::string> read_all_rows(const std::string& input, std::size_t buffer_size) {
+/// Reads every row, through read_row() or, as views, through next_row().
+std::vector<std::string> read_all_rows(const std::string& input, std::size_t buffer_size,
+                                       bool as_views) {
     MemoryFile file(input);
     InStream in(file.fd, buffer_size);
     std::vector<std::string> rows;
     Row row;
     while (!in.at_end_of_input()) {
-        in.read_row(row);
-        rows.emplace_back(row.view());
+        if (as_views) {
+            rows.emplace_back(in.next_row());
+        } else {
+            in.read_row(row);
+            rows.emplace_back(row.view());
+        }
     }
     return rows;
 }
@@ -83,10 +89,13 @@ TEST(ReadRow, SplitsLinesTheWayTextInputIsRead) {
         {lf_only, {lf_only.substr(0, 255)}},
         {long_line, {std::string(255, 'x')}},
     };
-    for (std::size_t buffer_size : {1u, 2u, 7u, 256u, 4096u}) {
-        for (const Case& c : cases) {
-            EXPECT_EQ(c.rows, read_all_rows(c.input, buffer_size))
-                << "buffer " << buffer_size << ", input of " << c.input.size() << " bytes";
+    for (bool as_views : {false, true}) {
+        for (std::size_t buffer_size : {1u, 2u, 7u, 256u, 4096u}) {
+            for (const Case& c : cases) {
+                EXPECT_EQ(c.rows, read_all_rows(c.input, buffer_size, as_views))
+                    << "buffer " << buffer_size << ", views " << as_views << ", input of "
+                    << c.input.size() << " bytes";
+            }
         }
     }
 }
