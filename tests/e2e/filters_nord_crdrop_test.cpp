@@ -1,0 +1,579 @@
+// End-to-end tests of NORD8, NORD7 and CRDROP: the built programs run as
+// child processes with their input from a file, a pipe, a device or a
+// terminal.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "program_paths.h"
+#include "tests/harness/harness.h"
+
+namespace nordtext::test {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Building inputs and expected outputs
+
+/// Bytes from a list of values 0..255.
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s += static_cast<char>(v);
+    return s;
+}
+
+const std::string eof_mark = bytes({26});
+
+/// `count` lines of `length` letters, each followed by `line_end`.
+std::string lines(int count, std::size_t length, std::string_view line_end = "\r\n") {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < length; ++k) s += static_cast<char>('a' + (i + k) % 26);
+        s += line_end;
+    }
+    return s;
+}
+
+/// The text part of an input: everything before the first byte 26.
+std::string text_part(std::string_view input) {
+    return std::string(input.substr(0, input.find('\x1a')));
+}
+
+/// What a byte-translating filter makes of the input.
+std::string translated(std::string_view input, std::string_view from, std::string_view to) {
+    std::string s = text_part(input);
+    for (char& c : s) {
+        if (auto at = from.find(c); at != std::string_view::npos) c = to[at];
+    }
+    return s;
+}
+
+const std::string nord8_from = "[\\]{|}";
+const std::string nord8_to = bytes({142, 153, 143, 132, 148, 134});
+const std::string nord7_from = bytes({132, 148, 142, 153, 143, 134, 129, 154});
+const std::string nord7_to = "{|[\\]}~^";
+
+std::string nord8_output(std::string_view input) {
+    return translated(input, nord8_from, nord8_to);
+}
+std::string nord7_output(std::string_view input) {
+    return translated(input, nord7_from, nord7_to);
+}
+std::string crdrop_output(std::string_view input) {
+    std::string s = text_part(input);
+    std::erase(s, '\r');
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Running the programs
+
+/// A locale that leaves bytes as they are, whatever the caller's
+/// environment: the tests that need UTF-8 say so.
+const std::vector<EnvSetting> plain_locale = {
+    {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}};
+
+RunOptions file_input() {
+    RunOptions options;
+    options.environment = plain_locale;
+    return options;
+}
+
+RunOptions pipe_input() {
+    RunOptions options = file_input();
+    options.stdin_source = StdinSource::pipe;
+    return options;
+}
+
+PtyOptions keyboard_input(std::vector<EnvSetting> environment = plain_locale) {
+    PtyOptions options;
+    options.environment = std::move(environment);
+    return options;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// Checks the exit code, standard output and an empty standard error.
+void expect_run(const RunResult& result, std::string_view out, int exit_code) {
+    EXPECT_EQ("exit code " + std::to_string(exit_code), result.describe());
+    EXPECT_PRED_FORMAT2(BytesEqual, out, result.out);
+    EXPECT_EQ("", result.err);
+}
+
+struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expected;
+    int exit_code;
+};
+
+/// Runs the program on every case, standard input from a file.
+void run_cases(std::string_view program, const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(program) + ": " + c.name);
+        expect_run(run_program(program_path(program), c.args, c.input, file_input()), c.expected,
+                   c.exit_code);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Filtering
+
+TEST(Nord8, TranslatesRedirectedInput) {
+    run_cases("nord8",
+              {
+                  {"the six bracket characters", {}, "[\\]{|}", nord8_to, 0},
+                  {"brace between letters", {}, "a{b", bytes({97, 132, 98}), 0},
+                  {"tilde, circumflex and 8-bit bytes pass",
+                   {},
+                   "~^" + bytes({129, 154, 142, 255}),
+                   "~^" + bytes({129, 154, 142, 255}),
+                   0},
+                  {"CR LF, lone LF, lone CR and no final line end",
+                   {},
+                   "a[\r\nb\nc\rd}",
+                   "a" + bytes({142}) + "\r\nb\nc\rd" + bytes({134}),
+                   0},
+                  {"byte 26 ends the input", {}, "a{" + eof_mark + "}b\r\n", "a" + bytes({132}), 0},
+                  {"byte 26 first", {}, eof_mark + "[x]", "", 0},
+                  {"empty input", {}, "", "", 0},
+                  {"help word is ignored", {"?"}, "[x]", bytes({142}) + "x" + bytes({143}), 0},
+                  {"any words are ignored", {"/h", "/p"}, "|", bytes({148}), 0},
+              });
+}
+
+TEST(Nord7, TranslatesRedirectedInput) {
+    run_cases(
+        "nord7",
+        {
+            {"the eight letters", {}, nord7_from, nord7_to, 0},
+            {"7-bit brackets and tilde pass", {}, "[~^{", "[~^{", 0},
+            {"other 8-bit bytes pass",
+             {},
+             bytes({130, 155, 128, 255}),
+             bytes({130, 155, 128, 255}),
+             0},
+            {"CR LF, lone LF, lone CR and no final line end",
+             {},
+             bytes({132}) + "\r\nb\nc\rd" + bytes({134}),
+             "{\r\nb\nc\rd}",
+             0},
+            {"byte 26 ends the input", {}, bytes({97, 132}) + eof_mark + bytes({134, 98}), "a{", 0},
+            {"empty input", {}, "", "", 0},
+            {"words are ignored", {"/p"}, bytes({153}), "\\", 0},
+        });
+}
+
+TEST(Crdrop, DropsCarriageReturns) {
+    run_cases("crdrop",
+              {
+                  {"CR LF becomes LF", {}, "a\r\nb\r\n", "a\nb\n", 0},
+                  {"lone CR dropped, lone LF kept", {}, "a\rb\nc", "ab\nc", 0},
+                  {"CR CR LF", {}, "x\r\r\ny", "x\ny", 0},
+                  {"no final line end", {}, "abc", "abc", 0},
+                  {"byte 26 ends the input", {}, "a\r\nb" + eof_mark + "c\r\n", "a\nb", 0},
+                  {"empty input", {}, "", "", 0},
+                  {"control and 8-bit bytes pass",
+                   {},
+                   bytes({0, 7, 9, 12, 27, 128, 255}),
+                   bytes({0, 7, 9, 12, 27, 128, 255}),
+                   0},
+              });
+}
+
+TEST(Crdrop, TextTestAnswersThroughExitCode) {
+    std::vector<Case> cases = {
+        {"empty input", {"/t"}, "", "", 0},
+        {"10 lines of 80 letters", {"/t"}, lines(10, 80), "", 0},
+        {"252 letters + CR LF", {"/t"}, lines(1, 252), "", 0},
+        {"253 letters + CR LF", {"/t"}, lines(1, 253), "", 1},
+        {"last line of 254 letters, no line end", {"/t"}, lines(3, 20) + lines(1, 254, ""), "", 0},
+        {"last line of 255 letters, no line end", {"/t"}, lines(3, 20) + lines(1, 255, ""), "", 1},
+        {"both CRs of CR CR LF count (254)", {"/t"}, lines(1, 251, "\r\r\n"), "", 0},
+        {"both CRs of CR CR LF count (255)", {"/t"}, lines(1, 252, "\r\r\n"), "", 1},
+        {"a long line before a short one", {"/t"}, lines(1, 253) + lines(1, 1), "", 1},
+        {"line lengths do not add up", {"/t"}, lines(40, 252), "", 0},
+        {"a lone CR does not end a line", {"/t"}, lines(1, 200, "\r") + lines(1, 60), "", 1},
+        {"200 bytes with LF line ends only", {"/t"}, lines(20, 9, "\n"), "", 0},
+        {"300 bytes with LF line ends only", {"/t"}, lines(30, 9, "\n"), "", 1},
+        {"byte 0", {"/t"}, "ab" + bytes({0}) + "\r\n", "", 1},
+        {"byte 0 after byte 26", {"/t"}, "ab\r\n" + eof_mark + bytes({0}), "", 0},
+        {"tab, form feed, escape, bell, DEL",
+         {"/t"},
+         bytes({9, 12, 27, 7, 127, 10, 13, 32}) + "x\r\n",
+         "",
+         0},
+        {"capital T", {"/T"}, lines(2, 10), "", 0},
+        {"capital T, failing input", {"/T"}, lines(1, 253), "", 1},
+        {"words after the switch are ignored", {"/t", "/p"}, lines(2, 10), "", 0},
+    };
+    std::string upper_half;
+    for (int b = 128; b < 256; ++b) {
+        upper_half += static_cast<char>(b);
+        if (b % 64 == 63) upper_half += "\r\n";
+    }
+    cases.push_back({"bytes 128..255", {"/t"}, upper_half, "", 0});
+    for (int b : {0,  1,  2,  3,  4,  5,  6,  8,  11, 14, 15, 16, 17,
+                  18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 30, 31}) {
+        cases.push_back({"non-text byte " + std::to_string(b),
+                         {"/t"},
+                         lines(2, 10) + "x" + bytes({b}) + "y\r\n",
+                         "",
+                         1});
+    }
+    run_cases("crdrop", cases);
+}
+
+TEST(Filters, DeviceInputCountsAsRedirected) {
+    RunOptions options = file_input();
+    options.stdin_path = "/dev/null";
+    for (const char* program : {"nord8", "nord7", "crdrop"}) {
+        SCOPED_TRACE(program);
+        expect_run(run_program(program_path(program), {}, "", options), "", 0);
+    }
+}
+
+TEST(Filters, AllByteValuesInRandomOrder) {
+    std::mt19937 random(1991);
+    for (int round = 0; round < 4; ++round) {
+        std::string input;
+        for (int b = 0; b < 256; ++b) input += static_cast<char>(b);
+        std::shuffle(input.begin(), input.end(), random);
+        SCOPED_TRACE("round " + std::to_string(round));
+        expect_run(run_program(program_path("nord8"), {}, input, file_input()), nord8_output(input),
+                   0);
+        expect_run(run_program(program_path("nord7"), {}, input, file_input()), nord7_output(input),
+                   0);
+        expect_run(run_program(program_path("crdrop"), {}, input, file_input()),
+                   crdrop_output(input), 0);
+    }
+}
+
+TEST(Filters, LargeInputThroughPipeLosesNothing) {
+    // About 3 MB of lines of random length from an alphabet that holds every
+    // byte the filters change, CR and LF included, but no byte 26.
+    const std::string alphabet = "abcdefgh XYZ[\\]{|}~^\r\n\t" + nord7_from + bytes({130, 255});
+    std::mt19937 random(22051991);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string input(3 * 1024 * 1024 + 17, '\0');
+    for (char& c : input) c = alphabet[pick(random)];
+
+    // The second time a byte 26 stands far into the input, after many full
+    // reads, and more input follows it.
+    for (std::size_t mark_at : {input.size(), input.size() / 2 + 3}) {
+        if (mark_at < input.size()) input[mark_at] = '\x1a';
+        SCOPED_TRACE("byte 26 at " + std::to_string(mark_at));
+        expect_run(run_program(program_path("nord8"), {}, input, pipe_input()), nord8_output(input),
+                   0);
+        expect_run(run_program(program_path("nord7"), {}, input, pipe_input()), nord7_output(input),
+                   0);
+        expect_run(run_program(program_path("crdrop"), {}, input, pipe_input()),
+                   crdrop_output(input), 0);
+    }
+
+    std::string text = lines(40000, 78);
+    expect_run(run_program(program_path("crdrop"), {"/t"}, text, pipe_input()), "", 0);
+    text[text.size() - 10] = '\0';
+    expect_run(run_program(program_path("crdrop"), {"/t"}, text, pipe_input()), "", 1);
+}
+
+TEST(Filters, FullDiskEndsWithErrorNumber) {
+    RunOptions options = file_input();
+    options.stdout_path = "/dev/full";
+    struct FullDiskCase {
+        const char* program;
+        std::vector<std::string> args;
+        std::string input;
+        int exit_code;
+    };
+    const std::vector<FullDiskCase> cases = {
+        {"nord8", {}, "a{b\r\n", 101},
+        {"nord7", {}, bytes({97, 132, 98, 13, 10}), 101},
+        {"crdrop", {}, "a\r\nb\r\n", 101},
+        {"crdrop", {"/p"}, "a\r\n", 101},
+        // The text test writes nothing, so nothing can fail.
+        {"crdrop", {"/t"}, "a\r\n", 0},
+        {"crdrop", {"/t"}, bytes({0}), 1},
+    };
+    for (const FullDiskCase& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + (c.args.empty() ? "" : c.args[0]));
+        expect_run(run_program(program_path(c.program), c.args, c.input, options), "", c.exit_code);
+    }
+}
+
+/// True when `number` stands in the text as a whole number.
+bool names_number(std::string_view text, std::string_view number) {
+    auto is_digit = [&](std::size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+    };
+    for (std::size_t at = text.find(number); at != std::string_view::npos;
+         at = text.find(number, at + 1)) {
+        if ((at == 0 || !is_digit(at - 1)) && !is_digit(at + number.size())) return true;
+    }
+    return false;
+}
+
+TEST(Filters, ReadFailureEndsWithOneLineReport) {
+    // Reading a directory fails (EISDIR): access denied, error number 5.
+    RunOptions options = file_input();
+    options.stdin_path = "/";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"nord8"}, {"nord7"}, {"crdrop"}, {"crdrop", "/t"}}) {
+        SCOPED_TRACE(command.size() == 1 ? command[0] : command[0] + " " + command[1]);
+        RunResult result = run_program(program_path(command[0]),
+                                       {command.begin() + 1, command.end()}, "", options);
+        EXPECT_EQ("exit code 5", result.describe());
+        EXPECT_EQ("", result.err);
+        // One line that names the error number.
+        EXPECT_TRUE(result.out.ends_with("\r\n") &&
+                    result.out.find("\r\n") == result.out.size() - 2)
+            << result.out;
+        EXPECT_TRUE(names_number(result.out, "5")) << result.out;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Help screens
+
+struct HelpScreen {
+    std::string title;
+    std::string version;
+    std::string date;
+    int leading_empty_lines;
+    std::vector<std::string> text;
+};
+
+const HelpScreen nord8_help = {
+    "NORD8",
+    "1.1",
+    "22-May-91",
+    8,
+    {
+        "NORD8 is a filter for changing 7-bit Scandinavian characters to their",
+        "8-bit equivalents.",
+        "",
+        "E.g. if you have a text file UNIX.TXT, apply",
+        "TYPE UNIX.TXT | NORD8 > PC.TXT",
+        "   or",
+        "NORD8 < UNIX.TXT",
+        "   or",
+        "NORD8 < UNIX.TXT > PC.TXT",
+    },
+};
+
+const HelpScreen nord7_help = {
+    "NORD7",
+    "1.1",
+    "22-May-91",
+    8,
+    {
+        "NORD7 is a filter for changing 8-bit Scandinavian characters to their",
+        "7-bit equivalents.",
+        "",
+        "E.g. if you have a text file PC.TXT, apply",
+        "TYPE PC.TXT | NORD7 > UNIX.TXT",
+        "   or",
+        "NORD7 < PC.TXT",
+        "   or",
+        "NORD7 < PC.TXT > UNIX.TXT",
+    },
+};
+
+const HelpScreen crdrop_help = {
+    "CRDROP",
+    "1.2",
+    "18-Oct-91",
+    0,
+    {
+        "CRDROP is a true filter for changing PC end of lines (ascii 13, 10) to Unix",
+        "end of lines (ascii 10). This kind of filter is useful if you transfer ascii",
+        "data from a PC to a Unix machine.",
+        "",
+        "E.g. if you have a text file pc.txt, apply",
+        "TYPE PC.TXT | CRDROP > UNIX.TXT",
+        "   or",
+        "CRDROP < PC.TXT   (faster)",
+        "   or",
+        "CRDROP < PC.TXT > UNIX.TXT",
+        "",
+        "A test switch can be used. CRDROP /t returns errorlevel==1 if the file",
+        "looks like a non-text or non-MsDos-file. When the test switch is on, the",
+        "conversion will not be made, that is no output will be produced.",
+        "",
+        "Errorlevel==1 is also returned if the input is not redirected, or if the",
+        "MsDos version is earlier than 2.0.",
+    },
+};
+
+/// The banner texts whose wording is the suite's own: the attribution on
+/// the title line, the address line and the contact line.
+struct BannerTexts {
+    std::string attribution;
+    std::string address;
+    std::string contact;
+    bool operator==(const BannerTexts&) const = default;
+};
+
+/// Line `index` (from 0) of CR LF-ended text; empty when there is none.
+std::string line_at(std::string_view text, int index) {
+    std::size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = text.find("\r\n", start);
+        if (start == std::string_view::npos) return "";
+        start += 2;
+    }
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) return "";
+    return std::string(text.substr(start, end - start));
+}
+
+/// Checks a help screen byte for byte. The banner's own texts are taken
+/// from the output after their form has been checked; they are returned so
+/// that screens of different programs can be compared.
+BannerTexts expect_help_screen(std::string_view screen, const HelpScreen& help) {
+    const int first = help.leading_empty_lines + 1;  // the title line
+    const std::string title_line = line_at(screen, first);
+    const std::string address = line_at(screen, first + 1);
+    const std::string contact = line_at(screen, first + 2);
+
+    const std::string title_start = help.title + ", ";
+    const std::string title_end = ", (Ver. " + help.version + ") " + help.date;
+    BannerTexts texts;
+    if (title_line.size() > title_start.size() + title_end.size() &&
+        title_line.starts_with(title_start) && title_line.ends_with(title_end)) {
+        texts.attribution = title_line.substr(
+            help.title.size(), title_line.size() - help.title.size() - title_end.size());
+    } else {
+        ADD_FAILURE() << "title line: " << title_line;
+    }
+    EXPECT_TRUE(address.starts_with("Address: ") && address.size() > 9) << address;
+    EXPECT_TRUE(contact.starts_with("Email: ") && contact.size() > 7) << contact;
+    texts.address = address;
+    texts.contact = contact;
+
+    const std::string rule(78, '=');
+    std::string expected;
+    for (int i = 0; i < help.leading_empty_lines; ++i) expected += "\r\n";
+    expected += rule + "\r\n" + title_line + "\r\n" + address + "\r\n" + contact + "\r\n";
+    expected += rule + "\r\n\r\n";
+    for (const std::string& line : help.text) expected += line + "\r\n";
+    EXPECT_PRED_FORMAT2(BytesEqual, expected, screen);
+    return texts;
+}
+
+TEST(HelpScreens, KeyboardInputGetsTheHelpScreen) {
+    struct HelpRun {
+        const char* program;
+        std::vector<std::string> args;
+        const HelpScreen& help;
+        int exit_code;
+    };
+    const std::vector<HelpRun> runs = {
+        {"nord8", {}, nord8_help, 0},       {"nord8", {"?"}, nord8_help, 0},
+        {"nord7", {}, nord7_help, 0},       {"nord7", {"/p"}, nord7_help, 0},
+        {"crdrop", {}, crdrop_help, 1},     {"crdrop", {"/t"}, crdrop_help, 1},
+        {"crdrop", {"/p"}, crdrop_help, 1},  // no bell: the keyboard test comes first
+    };
+    std::vector<BannerTexts> seen;
+    for (const HelpRun& run : runs) {
+        SCOPED_TRACE(std::string(run.program) + " " + (run.args.empty() ? "" : run.args[0]));
+        RunResult result = run_on_pty(program_path(run.program), run.args, keyboard_input());
+        EXPECT_EQ("exit code " + std::to_string(run.exit_code), result.describe());
+        seen.push_back(expect_help_screen(result.out, run.help));
+
+        // With standard output redirected, the help goes into the file and
+        // nothing else reaches the terminal.
+        PtyOptions redirected = keyboard_input();
+        redirected.stdout_path =
+            ::testing::TempDir() + "nordtext_e2e_help_" + std::to_string(::getpid()) + ".txt";
+        result = run_on_pty(program_path(run.program), run.args, redirected);
+        EXPECT_EQ("exit code " + std::to_string(run.exit_code), result.describe());
+        EXPECT_PRED_FORMAT2(BytesEqual, "", result.out);
+        expect_help_screen(read_file(*redirected.stdout_path), run.help);
+        std::remove(redirected.stdout_path->c_str());
+    }
+    // The compact banner is the same in every program but for title,
+    // version and date.
+    for (const BannerTexts& texts : seen) EXPECT_EQ(seen.front(), texts);
+}
+
+TEST(HelpScreens, CrdropBadSwitchRingsBellThenHelps) {
+    for (const char* word : {"/p", "t", "/tt"}) {
+        SCOPED_TRACE(word);
+        RunResult result = run_program(program_path("crdrop"), {word}, "a\r\n", file_input());
+        EXPECT_EQ("exit code 1", result.describe());
+        EXPECT_EQ("", result.err);
+        ASSERT_TRUE(result.out.starts_with("\x07")) << hex_dump(result.out, 0, 16);
+        expect_help_screen(std::string_view(result.out).substr(1), crdrop_help);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Code page 437 on a UTF-8 terminal
+
+TEST(Utf8Terminal, UpperHalfShownAsUtf8WhenTheLocaleSaysSo) {
+    const std::string a_umlaut_utf8 = bytes({0xC3, 0xA4});
+    const std::string a_umlaut_cp437 = bytes({0x84});
+    struct LocaleCase {
+        std::string name;
+        std::vector<EnvSetting> environment;
+        std::string expected;
+    };
+    const std::vector<LocaleCase> cases = {
+        {"LANG UTF-8",
+         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "en_US.UTF-8"}},
+         a_umlaut_utf8},
+        {"LANG utf8 spelling",
+         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "sv_SE.utf8"}},
+         a_umlaut_utf8},
+        {"LANG C",
+         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}},
+         a_umlaut_cp437},
+        {"LC_ALL C over LANG UTF-8",
+         {{"LC_ALL", "C"}, {"LC_CTYPE", std::nullopt}, {"LANG", "en_US.UTF-8"}},
+         a_umlaut_cp437},
+        {"empty LC_ALL, LC_CTYPE UTF-8 over LANG C",
+         {{"LC_ALL", ""}, {"LC_CTYPE", "en_US.UTF-8"}, {"LANG", "C"}},
+         a_umlaut_utf8},
+        {"no locale variables",
+         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", std::nullopt}},
+         a_umlaut_cp437},
+    };
+    for (const LocaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options = keyboard_input(c.environment);
+        options.stdin_bytes = "{x\r\n";
+        expect_run(run_on_pty(program_path("nord8"), {}, options), c.expected + "x\r\n", 0);
+    }
+
+    // Bytes that stay in the upper half are shown as their characters too.
+    PtyOptions options = keyboard_input(cases.front().environment);
+    options.stdin_bytes = bytes({130, 154, 201});
+    expect_run(run_on_pty(program_path("nord7"), {}, options),
+               bytes({0xC3, 0xA9, '^', 0xE2, 0x95, 0x94}), 0);
+}
+
+TEST(Utf8Terminal, PipeGetsRawBytesWhateverTheLocale) {
+    RunOptions options = file_input();
+    options.environment = {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}};
+    expect_run(run_program(program_path("nord8"), {}, "{", options), bytes({0x84}), 0);
+    expect_run(run_program(program_path("nord7"), {}, bytes({130}), options), bytes({130}), 0);
+}
+
+}  // namespace
+}  // namespace nordtext::test

@@ -1,0 +1,113 @@
+#pragma once
+
+// Runs a built program as a child process, the way a user or a script would:
+// with standard input from a file, a pipe or a terminal, standard output
+// collected through a pipe, redirected to a path or shown on a terminal, and
+// a chosen environment. Used by the end-to-end tests.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nordtext::test {
+
+/// One change to the child's environment: set `name` to `value`, or remove
+/// it when `value` is empty (std::nullopt).
+struct EnvSetting {
+    std::string name;
+    std::optional<std::string> value;
+};
+
+/// Where the child's standard input comes from in run_program.
+enum class StdinSource {
+    /// A temporary regular file holding the bytes.
+    file,
+    /// A pipe that the parent feeds while the child runs.
+    pipe,
+};
+
+struct RunOptions {
+    StdinSource stdin_source = StdinSource::file;
+    /// When set, standard input is this path opened for reading (a device
+    /// such as /dev/null, say) and the stdin bytes are not used.
+    std::optional<std::string> stdin_path;
+    /// When set, standard output is this path (opened for writing, created
+    /// and truncated if it is a regular file) instead of the collecting pipe.
+    std::optional<std::string> stdout_path;
+    std::vector<EnvSetting> environment;
+    /// A child still running after this long is killed; the result says so.
+    std::chrono::milliseconds timeout{60000};
+};
+
+/// How a child process ended and what it wrote.
+struct RunResult {
+    /// Standard output, or everything shown on the terminal for run_on_pty.
+    std::string out;
+    /// Standard error (always empty for run_on_pty, where it is the terminal).
+    std::string err;
+    /// The exit code, or -1 when the child did not exit normally.
+    int exit_code = -1;
+    /// The signal that ended the child, 0 when it exited.
+    int term_signal = 0;
+    bool timed_out = false;
+
+    bool exited() const { return !timed_out && term_signal == 0; }
+    /// "exit code 3", "killed by signal 11" or "timed out", for messages.
+    std::string describe() const;
+};
+
+/// Runs `program` with `args` and `stdin_bytes` as its standard input;
+/// collects standard output and standard error separately. Throws
+/// std::runtime_error when the child cannot be set up.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args,
+                      std::string_view stdin_bytes, const RunOptions& options = {});
+
+/// A step of a terminal dialogue: once `wait_for` has appeared in the output
+/// (after the point where the previous step's text was found), `type` is
+/// typed. An empty `wait_for` types at once.
+struct PtyExchange {
+    std::string wait_for;
+    std::string type;
+};
+
+struct PtyOptions {
+    /// Typed as soon as the child starts.
+    std::string input;
+    /// Typed step by step, after `input`.
+    std::vector<PtyExchange> exchanges;
+    /// When set, standard input is a temporary file holding these bytes and
+    /// only standard output and standard error are the terminal.
+    std::optional<std::string> stdin_bytes;
+    /// When set, standard output is this path (as in RunOptions) and only
+    /// standard error is left on the terminal.
+    std::optional<std::string> stdout_path;
+    std::vector<EnvSetting> environment;
+    std::chrono::milliseconds timeout{60000};
+    unsigned short rows = 25;
+    unsigned short columns = 80;
+};
+
+/// Runs `program` on a fresh pseudo-terminal in raw mode (no echo, no line
+/// end translation), as the session leader with the terminal as its
+/// controlling terminal. Types the options' input and collects all terminal
+/// output until the child has ended. Throws std::runtime_error when the
+/// child cannot be set up.
+RunResult run_on_pty(const std::string& program, const std::vector<std::string>& args,
+                     const PtyOptions& options = {});
+
+/// Hex dump of bytes [from, to) of `bytes`, 16 to a line, offsets in hex and
+/// printable ASCII at the right.
+std::string hex_dump(std::string_view bytes, std::size_t from, std::size_t to);
+
+/// Compares two byte strings; on a mismatch the message gives both lengths,
+/// the first differing offset and hex dumps of both around it. For use with
+/// EXPECT_PRED_FORMAT2(BytesEqual, expected, actual).
+::testing::AssertionResult BytesEqual(const char* expected_expr, const char* actual_expr,
+                                      std::string_view expected, std::string_view actual);
+
+}  // namespace nordtext::test
