@@ -1,5 +1,6 @@
 #include "support/replace.h"
 
+#include <array>
 #include <cstring>
 
 #include "support/text_search.h"
@@ -26,17 +27,28 @@ void append_expanding_placeholders(Row& out, std::string_view text, std::string_
 
 bool replace_all(std::string_view search, std::string_view replacement, std::string_view source,
                  Row& result) {
-    std::size_t found = find_text(source, search);
-    if (found == std::string_view::npos) return false;
+    // Every occurrence in a row, found in one pass; a row holds at most as
+    // many as it has bytes, and any beyond the 255th byte fall off anyway.
+    std::array<std::size_t, Row::capacity> found;
+    std::size_t count = find_all(source, search, found.data(), found.size());
+    if (count == 0) return false;
     result.clear();
+    // Most rows hold no byte 0 at all; they need no look for placeholders.
+    const bool has_placeholders = std::memchr(source.data(), 0, source.size()) != nullptr;
+    auto append_text = [&](std::string_view text) {
+        if (has_placeholders) {
+            append_expanding_placeholders(result, text, replacement);
+        } else {
+            result.append(text);
+        }
+    };
     std::size_t from = 0;
-    while (found != std::string_view::npos && !result.full()) {
-        append_expanding_placeholders(result, source.substr(from, found - from), replacement);
+    for (std::size_t k = 0; k < count && !result.full(); ++k) {
+        append_text(source.substr(from, found[k] - from));
         result.append(replacement);
-        from = found + search.size();
-        found = find_text(source, search, from);
+        from = found[k] + search.size();
     }
-    append_expanding_placeholders(result, source.substr(from), replacement);
+    append_text(source.substr(from));
     return true;
 }
 

@@ -1,7 +1,12 @@
 #include "support/streams.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "support/cp437.h"
 #include "support/host.h"
@@ -9,23 +14,37 @@
 
 namespace nordtext {
 
-InStream::InStream(int fd, std::size_t buffer_size) : fd_(fd), buffer_(buffer_size) {}
+namespace {
+
+constexpr std::size_t group = 64;
+
+std::size_t whole_groups(std::size_t size) {
+    return (size + group - 1) / group * group;
+}
+
+}  // namespace
+
+InStream::InStream(int fd, std::size_t buffer_size)
+    : fd_(fd), read_size_(buffer_size), buffer_(whole_groups(buffer_size)) {}
 
 void InStream::set_buffer_size(std::size_t buffer_size) {
-    std::vector<unsigned char> resized(std::max(buffer_size, end_ - next_));
+    std::vector<unsigned char> resized(whole_groups(std::max(buffer_size, end_ - next_)));
     std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(next_),
               buffer_.begin() + static_cast<std::ptrdiff_t>(end_), resized.begin());
     end_ -= next_;
     next_ = 0;
+    indexed_ = false;
+    read_size_ = buffer_size;
     buffer_ = std::move(resized);
 }
 
 bool InStream::refill() {
     if (finished_) return false;
-    auto [count, error] = host::read_some(fd_, buffer_.data(), buffer_.size());
+    auto [count, error] = host::read_some(fd_, buffer_.data(), read_size_);
     if (error != 0) throw IoFailure{error, StreamDirection::reading};
     next_ = 0;
     end_ = count;
+    indexed_ = false;
     if (count == 0) {
         finished_ = true;
         return false;
@@ -38,11 +57,6 @@ bool InStream::refill() {
         return end_ > 0;
     }
     return true;
-}
-
-void InStream::skip_line_feed() {
-    if (next_ == end_ && !refill()) return;
-    if (buffer_[next_] == line_feed) ++next_;
 }
 
 void InStream::skip_rest_of_line() {
@@ -87,21 +101,46 @@ void InStream::continue_row(Row& row) {
     skip_rest_of_line();
 }
 
-std::string_view InStream::next_row() {
-    if (line_feed_may_follow_) settle_line_end();
+std::string_view InStream::next_row_from_new_block() {
     if (next_ == end_ && !refill()) return {};
-    const unsigned char* from = buffer_.data() + next_;
-    std::size_t span = std::min(end_ - next_, Row::capacity);
-    auto* cr = static_cast<const unsigned char*>(std::memchr(from, carriage_return, span));
-    if (cr != nullptr) {
-        // The common case: the whole row and its CR are in the buffer.
-        std::size_t taken = static_cast<std::size_t>(cr - from);
-        next_ += taken + 1;
+    if (!indexed_) index_carriage_returns();
+    const std::size_t limit = std::min(end_, next_ + Row::capacity);
+    const std::size_t cr = find_carriage_return(next_, limit);
+    if (cr < limit) {
+        std::string_view row(reinterpret_cast<const char*>(buffer_.data() + next_), cr - next_);
+        next_ = cr + 1;
         line_feed_may_follow_ = true;
-        return {reinterpret_cast<const char*>(from), taken};
+        return row;
     }
     read_row(spill_);
     return spill_.view();
+}
+
+void InStream::index_carriage_returns() {
+    const std::size_t words = (end_ + group - 1) / group;
+    if (carriage_returns_.size() < words) carriage_returns_.resize(words);
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(carriage_return);
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t bits = 0;
+        for (std::size_t k = 0; k < group; k += 16) {
+            __m128i v =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_.data() + w * group + k));
+            auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+            bits |= std::uint64_t{mask} << k;
+        }
+        carriage_returns_[w] = bits;
+    }
+#else
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t bits = 0;
+        for (std::size_t k = 0; k < group; ++k) {
+            bits |= std::uint64_t{buffer_[w * group + k] == carriage_return} << k;
+        }
+        carriage_returns_[w] = bits;
+    }
+#endif
+    indexed_ = true;
 }
 
 std::span<unsigned char> InStream::take_block() {
@@ -145,7 +184,7 @@ void OutStream::write(const unsigned char* bytes, std::size_t size) {
     }
 }
 
-void OutStream::write_repeated(std::size_t count, unsigned char byte) {
+void OutStream::write_repeated_slowly(std::size_t count, unsigned char byte) {
     if (show_as_utf8_ && byte >= 128) {
         while (count-- > 0) write_translated(&byte, 1);
         return;

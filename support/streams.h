@@ -5,7 +5,10 @@
 // is cut out of it; the writing side moves bytes in blocks of its buffer size
 // and shows code page 437 text correctly on a UTF-8 terminal.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -50,7 +53,22 @@ class InStream {
     /// Reads the next row as read_row() does, but hands it out as a view that
     /// stays valid until the next read. A row that lies whole in the buffer
     /// is not copied.
-    std::string_view next_row();
+    std::string_view next_row() {
+        if (line_feed_may_follow_) settle_line_end();
+        if (indexed_ && next_ != end_) {
+            const std::size_t limit = std::min(end_, next_ + Row::capacity);
+            const std::size_t cr = find_carriage_return(next_, limit);
+            if (cr < limit) {
+                // The common case: the whole row and its CR are in the buffer.
+                std::string_view row(reinterpret_cast<const char*>(buffer_.data() + next_),
+                                     cr - next_);
+                next_ = cr + 1;
+                line_feed_may_follow_ = true;
+                return row;
+            }
+        }
+        return next_row_from_new_block();
+    }
 
     /// Hands out every byte buffered before the end, refilling first when the
     /// buffer is used up, and consumes them. The bytes may be changed in
@@ -66,14 +84,39 @@ class InStream {
     /// Consumes the rest of the current line, its CR and an LF after it.
     void skip_rest_of_line();
     /// Consumes an LF if it is the next byte.
-    void skip_line_feed();
+    void skip_line_feed() {
+        if (next_ == end_ && !refill()) return;
+        if (buffer_[next_] == line_feed) ++next_;
+    }
     /// Consumes the LF of a CR LF whose CR ended the previous row.
     void settle_line_end() {
         line_feed_may_follow_ = false;
         skip_line_feed();
     }
+    /// Notes where the CR bytes of the buffered block are, one bit a byte.
+    void index_carriage_returns();
+    /// The position of the first CR in [from, limit), or limit when none.
+    /// Bytes of the last group past end_ may be stale; limit <= end_ keeps
+    /// them out.
+    std::size_t find_carriage_return(std::size_t from, std::size_t limit) const {
+        std::size_t w = from / 64;
+        std::uint64_t bits = carriage_returns_[w] & (~std::uint64_t{0} << (from % 64));
+        for (;;) {
+            if (bits != 0) {
+                std::size_t at = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                return std::min(at, limit);
+            }
+            if (++w * 64 >= limit) return limit;
+            bits = carriage_returns_[w];
+        }
+    }
+    /// next_row() when the row does not lie whole in the indexed buffer.
+    std::string_view next_row_from_new_block();
 
     int fd_;
+    std::size_t read_size_;  // bytes asked for in one read
+    // Rounded up to whole 64-byte groups so the CR index can look at whole
+    // groups; bytes past end_ are never used.
     std::vector<unsigned char> buffer_;
     std::size_t next_ = 0;   // first unread byte
     std::size_t end_ = 0;    // one past the last usable byte in buffer_
@@ -83,6 +126,11 @@ class InStream {
     // so that the view stays valid until then.
     bool line_feed_may_follow_ = false;
     Row spill_;  // rows that do not lie whole in the buffer
+    // Bit k of word w is set when byte 64w+k of the block is a CR. Built
+    // when rows are first read from a block, which makes finding the end of
+    // each row cheap.
+    std::vector<std::uint64_t> carriage_returns_;
+    bool indexed_ = false;
 };
 
 /// Writes bytes to a file descriptor in blocks of the buffer size. With
@@ -136,7 +184,14 @@ class OutStream {
     void write_row(const Row& row) { write_row(row.view()); }
 
     /// Writes `count` copies of `byte`.
-    void write_repeated(std::size_t count, unsigned char byte);
+    void write_repeated(std::size_t count, unsigned char byte) {
+        if (!show_as_utf8_ && buffer_.size() - used_ > count) {
+            std::memset(buffer_.data() + used_, byte, count);
+            used_ += count;
+            return;
+        }
+        write_repeated_slowly(count, byte);
+    }
 
     /// Writes what is buffered, then the bytes straight from where they are,
     /// saving a copy when whole blocks pass through unchanged in size.
@@ -149,6 +204,7 @@ class OutStream {
 
   private:
     void flush_buffer();
+    void write_repeated_slowly(std::size_t count, unsigned char byte);
     void write_translated(const unsigned char* bytes, std::size_t size);
 
     int fd_;
