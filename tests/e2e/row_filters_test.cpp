@@ -1,0 +1,751 @@
+// End-to-end tests of the row-mode filters STRSWAP, LSHIFT and RCLAMP: the
+// built programs run as child processes, their input from a file, a pipe or
+// a device, their output collected, redirected or shown on a terminal.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "program_paths.h"
+#include "tests/harness/harness.h"
+
+namespace nordtext::test {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Building inputs and expected outputs
+
+/// Bytes from a list of values 0..255.
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s += static_cast<char>(v);
+    return s;
+}
+
+const std::string eof_mark = bytes({26});
+const std::string nul = bytes({0});
+
+/// `length` letters a..w (never x, y or z), starting at `first`.
+std::string letters(std::size_t length, std::size_t first = 0) {
+    std::string s;
+    for (std::size_t k = 0; k < length; ++k) s += static_cast<char>('a' + (first + k) % 23);
+    return s;
+}
+
+/// The rows as written: each followed by CR LF.
+std::string rows_out(std::initializer_list<std::string> rows) {
+    std::string s;
+    for (const std::string& row : rows) s += row + "\r\n";
+    return s;
+}
+
+/// The "ERROR IN VALUE" report for `word`, the caret in column `column`.
+std::string value_error(const std::string& word, std::size_t column) {
+    return "ERROR IN VALUE\r\n" + word + "\r\n" + std::string(column - 1, ' ') + "^\r\n";
+}
+
+/// Reference row reader: splits an input into the rows a row-mode filter
+/// sees. Input ends before the first byte 26; a row ends before a CR, takes
+/// at most 255 bytes, and the rest of its line up to and including the CR
+/// (and one LF right after it) is skipped.
+std::vector<std::string> split_rows(std::string_view input) {
+    input = input.substr(0, input.find('\x1a'));
+    std::vector<std::string> rows;
+    std::size_t at = 0;
+    while (at < input.size()) {
+        const std::size_t start = at;
+        while (at < input.size() && input[at] != '\r' && at - start < 255) ++at;
+        rows.emplace_back(input.substr(start, at - start));
+        while (at < input.size() && input[at] != '\r') ++at;
+        if (at < input.size()) ++at;
+        if (at < input.size() && input[at] == '\n') ++at;
+    }
+    return rows;
+}
+
+/// Reference substitution: occurrences of `search` from left to right
+/// without overlap, and (where there is one) every byte 0, become
+/// `replacement`; the row is cut to 255 bytes.
+std::string swapped(std::string_view row, std::string_view search, std::string_view replacement) {
+    if (row.find(search) == std::string_view::npos) return std::string(row);
+    std::string s;
+    for (std::size_t at = 0; at < row.size();) {
+        if (row.substr(at).starts_with(search)) {
+            s += replacement;
+            at += search.size();
+        } else {
+            s += row[at] == '\0' ? std::string(replacement) : std::string(1, row[at]);
+            ++at;
+        }
+    }
+    return s.substr(0, 255);
+}
+
+// ---------------------------------------------------------------------------
+// Running the programs
+
+/// A locale that leaves bytes as they are, whatever the caller's
+/// environment: the tests that need UTF-8 say so.
+const std::vector<EnvSetting> plain_locale = {
+    {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}};
+
+RunOptions file_input() {
+    RunOptions options;
+    options.environment = plain_locale;
+    return options;
+}
+
+RunOptions pipe_input() {
+    RunOptions options = file_input();
+    options.stdin_source = StdinSource::pipe;
+    return options;
+}
+
+std::string temp_path(std::string_view name) {
+    return ::testing::TempDir() + "nordtext_e2e_" + std::string(name) + "_" +
+           std::to_string(::getpid()) + ".txt";
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+/// Checks the exit code, standard output and an empty standard error.
+void expect_run(const RunResult& result, std::string_view out, int exit_code) {
+    EXPECT_EQ("exit code " + std::to_string(exit_code), result.describe());
+    EXPECT_PRED_FORMAT2(BytesEqual, out, result.out);
+    EXPECT_EQ("", result.err);
+}
+
+struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expected;
+    int exit_code;
+};
+
+/// Runs the program on every case, standard input from a file.
+void run_cases(std::string_view program, const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(program) + ": " + c.name);
+        expect_run(run_program(program_path(program), c.args, c.input, file_input()), c.expected,
+                   c.exit_code);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Help screens
+
+struct HelpScreen {
+    std::string title;
+    std::string version;
+    std::string date;
+    int trailing_empty_lines;
+    std::vector<std::string> text;
+};
+
+const HelpScreen strswap_help = {
+    "STRSWAP",
+    "1.2",
+    "16-Aug-88",
+    8,
+    {
+        "STRSWAP is a true filter for substituting a string of a text file with another",
+        "string. E.g. if you have a source text file source.txt and want to alter",
+        "every occurrence of the word \"home\" to \"domicile\" apply",
+        "     TYPE SOURCE.TXT | STRSWAP home domicile",
+        "          or",
+        "     STRSWAP home domicile < SOURCE.TXT",
+        "",
+        "Also more complicated pipes are possible such as",
+        "     TYPE SOURCE.TXT | STRSWAP home domicile | STRSWAP pc PC | MORE",
+    },
+};
+
+const HelpScreen lshift_help = {
+    "LSHIFT",
+    "1.2",
+    "16-Aug-89",
+    3,
+    {
+        "LSHIFT is a true filter for inserting a left margin to a text file.",
+        "",
+        "E.g. if you have a source text file source.txt, and want have a left margin of",
+        "8 characters wide, apply",
+        "     TYPE SOURCE.TXT | LSHIFT 8",
+        "       or",
+        "     LSHIFT 8 < SOURCE.TXT",
+        "",
+        "This filter is particularly useful when directing a file to the printer,",
+        "e.g.",
+        "     TYPE SOURCE.TXT | LSHIFT 8 > PRN",
+        "",
+        "A negative margin can be used to strip characters from the beginning of the",
+        "lines.",
+    },
+};
+
+const HelpScreen rclamp_help = {
+    "RCLAMP",
+    "1.1",
+    "16-Aug-89",
+    0,
+    {
+        "RCLAMP is a true filter for imposing a right margin on the output from a",
+        "text file.",
+        "",
+        "Usage: RCLAMP RightMarginPosition [PadCharAscii] [/p(ad)] [/w(rap)]",
+        "",
+        "E.g. if you have a source text file source.txt, and want have a right margin",
+        "at column 68 without padding and wrapping, apply",
+        "     TYPE SOURCE.TXT | RCLAMP 68",
+        "       or",
+        "     RCLAMP 68 < SOURCE.TXT",
+        "To direct the output to the printer with the right margin at 72, with",
+        "wrapping, without padding, apply",
+        "     TYPE SOURCE.TXT | RCLAMP 72 /w > PRN",
+        "",
+        "Advanced usage: You can combine RCLAMP and LSHIFT to extract columns of text",
+        "from a text file. E.g. for extracting the columns 3-10 from source.txt apply",
+        "     TYPE SOURCE.TXT | RCLAMP 10 | LSHIFT -2",
+    },
+};
+
+/// The banner texts whose wording is the suite's own: the attribution on
+/// the title line, the address line and the contact line.
+struct BannerTexts {
+    std::string attribution;
+    std::string address;
+    std::string contact;
+    bool operator==(const BannerTexts&) const = default;
+};
+
+/// Line `index` (from 0) of CR LF-ended text; empty when there is none.
+std::string line_at(std::string_view text, int index) {
+    std::size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = text.find("\r\n", start);
+        if (start == std::string_view::npos) return "";
+        start += 2;
+    }
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) return "";
+    return std::string(text.substr(start, end - start));
+}
+
+/// Checks a help screen byte for byte: the rule line directly above the
+/// title line, address, contact, rule, an empty line, the program's text
+/// and its trailing empty lines. The banner's own texts are taken from the
+/// output once their form has been checked, and returned.
+BannerTexts expect_help_screen(std::string_view screen, const HelpScreen& help) {
+    const std::string title_line = line_at(screen, 1);
+    const std::string address = line_at(screen, 2);
+    const std::string contact = line_at(screen, 3);
+
+    const std::string title_start = help.title + ", ";
+    const std::string title_end = ", (Ver. " + help.version + ") " + help.date;
+    BannerTexts texts;
+    if (title_line.size() > title_start.size() + title_end.size() &&
+        title_line.starts_with(title_start) && title_line.ends_with(title_end)) {
+        texts.attribution = title_line.substr(
+            help.title.size(), title_line.size() - help.title.size() - title_end.size());
+    } else {
+        ADD_FAILURE() << "title line: " << title_line;
+    }
+    EXPECT_TRUE(address.starts_with("Address: ") && address.size() > 9) << address;
+    EXPECT_TRUE(contact.starts_with("Email: ") && contact.size() > 7) << contact;
+    texts.address = address;
+    texts.contact = contact;
+
+    const std::string rule(78, '=');
+    std::string expected = rule + "\r\n" + title_line + "\r\n" + address + "\r\n" + contact +
+                           "\r\n" + rule + "\r\n\r\n";
+    for (const std::string& line : help.text) expected += line + "\r\n";
+    for (int i = 0; i < help.trailing_empty_lines; ++i) expected += "\r\n";
+    EXPECT_PRED_FORMAT2(BytesEqual, expected, screen);
+    return texts;
+}
+
+struct HelpRun {
+    const char* program;
+    std::vector<std::string> args;
+    const HelpScreen& help;
+};
+
+const std::vector<HelpRun> help_runs = {
+    {"strswap", {}, strswap_help},
+    {"strswap", {"?"}, strswap_help},
+    {"strswap", {"/h"}, strswap_help},
+    {"strswap", {"/H"}, strswap_help},
+    {"strswap", {"", "?", ""}, strswap_help},
+    {"lshift", {}, lshift_help},
+    {"lshift", {"?"}, lshift_help},
+    {"lshift", {"/h"}, lshift_help},
+    {"lshift", {"/H"}, lshift_help},
+    {"lshift", {""}, lshift_help},
+    {"rclamp", {}, rclamp_help},
+    {"rclamp", {"?"}, rclamp_help},
+    {"rclamp", {"/H"}, rclamp_help},
+    // The first word alone decides.
+    {"rclamp", {"?", "10"}, rclamp_help},
+    {"rclamp", {"/h", "10", "/p"}, rclamp_help},
+    {"rclamp", {"", "?", "10"}, rclamp_help},
+};
+
+std::string describe_args(const std::vector<std::string>& args) {
+    std::string s;
+    for (const std::string& a : args) s += " '" + a + "'";
+    return s;
+}
+
+TEST(RowFilterHelp, ScreensByteForByte) {
+    std::vector<BannerTexts> seen;
+    for (const HelpRun& run : help_runs) {
+        SCOPED_TRACE(run.program + describe_args(run.args));
+        // The help comes instead of filtering: the input is not read.
+        RunResult result =
+            run_program(program_path(run.program), run.args, "abc\r\n", file_input());
+        EXPECT_EQ("exit code 0", result.describe());
+        EXPECT_EQ("", result.err);
+        seen.push_back(expect_help_screen(result.out, run.help));
+    }
+    // Attribution, address and contact are the same in all three.
+    for (const BannerTexts& texts : seen) EXPECT_EQ(seen.front(), texts);
+}
+
+TEST(RowFilterHelp, GoesToStandardOutputWhenItIsAFile) {
+    for (const HelpRun& run : help_runs) {
+        if (!run.args.empty()) continue;
+        SCOPED_TRACE(run.program);
+        RunOptions options = file_input();
+        options.stdout_path = temp_path("row_help");
+        expect_run(run_program(program_path(run.program), {}, "", options), "", 0);
+        expect_help_screen(read_file(*options.stdout_path), run.help);
+        std::remove(options.stdout_path->c_str());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Row reading
+
+TEST(RowReading, LineEndsLongLinesAndEndOfInput) {
+    const std::string line300 = letters(300);
+    const std::string lf_only = [] {
+        std::string s;
+        for (int i = 0; i < 30; ++i) s += letters(9, i) + "\n";
+        return s;
+    }();
+    run_cases("lshift",
+              {
+                  {"CR LF", {"0"}, "ab\r\ncd\r\n", "ab\r\ncd\r\n", 0},
+                  {"lone CR ends a row", {"0"}, "ab\rcd\r\n", "ab\r\ncd\r\n", 0},
+                  {"lone LF is an ordinary byte", {"0"}, "ab\ncd\r\n", "ab\ncd\r\n", 0},
+                  {"CR CR LF: an empty row between", {"0"}, "ab\r\r\ncd", "ab\r\n\r\ncd\r\n", 0},
+                  {"empty rows", {"0"}, "\r\n\r\n\r", "\r\n\r\n\r\n", 0},
+                  {"255 bytes pass whole",
+                   {"0"},
+                   letters(255) + "\r\nx\r\n",
+                   letters(255) + "\r\nx\r\n",
+                   0},
+                  {"300 bytes: the rest of the line is dropped",
+                   {"0"},
+                   line300 + "\r\nnext\r\n",
+                   letters(255) + "\r\nnext\r\n",
+                   0},
+                  {"256 bytes, lone CR",
+                   {"0"},
+                   letters(256) + "\rnext",
+                   letters(255) + "\r\nnext\r\n",
+                   0},
+                  {"LF line ends only: one row of 255 bytes",
+                   {"0"},
+                   lf_only,
+                   lf_only.substr(0, 255) + "\r\n",
+                   0},
+                  {"byte 26 in a row", {"0"}, "ab" + eof_mark + "cd\r\nef\r\n", "ab\r\n", 0},
+                  {"byte 26 after a CR", {"0"}, "ab\r" + eof_mark + "\ncd\r\n", "ab\r\n", 0},
+                  {"byte 26 in the dropped rest of a long line",
+                   {"0"},
+                   line300.substr(0, 280) + eof_mark + "\r\nnext\r\n",
+                   letters(255) + "\r\n",
+                   0},
+                  {"byte 26 first", {"0"}, eof_mark + "ab\r\n", "", 0},
+                  {"empty input", {"0"}, "", "", 0},
+                  {"no final line end", {"0"}, "abc", "abc\r\n", 0},
+                  {"final CR LF gives no extra row", {"0"}, "abc\r\n", "abc\r\n", 0},
+              });
+}
+
+TEST(RowReading, LargeInputThroughPipeMatchesReference) {
+    // About 3 MB of rows of random length 0..400, most ended by CR LF, some
+    // by a lone CR, with lone LFs inside; the last row has no line end.
+    const std::string alphabet = "abcdefgh XYZ\t\n" + bytes({1, 130, 255});
+    std::mt19937 random(16081989);
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 400);
+    std::uniform_int_distribution<int> line_end(0, 7);
+    std::string input;
+    while (input.size() < 3 * 1024 * 1024) {
+        for (std::size_t n = length(random); n > 0; --n) input += alphabet[pick(random)];
+        input += line_end(random) == 0 ? "\r" : "\r\n";
+    }
+    input += "last";
+
+    struct Transform {
+        std::vector<std::string> args;
+        std::string (*rows_of)(const std::string& row);
+    };
+    const std::vector<Transform> transforms = {
+        {{"0"}, [](const std::string& row) { return row + "\r\n"; }},
+        {{"5"},
+         [](const std::string& row) {
+             return (std::string(5, ' ') + row).substr(0, 255) + "\r\n";
+         }},
+        {{"ab", "XYZ"}, [](const std::string& row) { return swapped(row, "ab", "XYZ") + "\r\n"; }},
+        {{"70", "/w", "/p"},
+         [](const std::string& row) {
+             std::string s;
+             std::size_t at = 0;
+             do {
+                 std::string piece = row.substr(at, 70);
+                 s += piece + std::string(70 - piece.size(), ' ') + "\r\n";
+                 at += 70;
+             } while (at < row.size());
+             return s;
+         }},
+    };
+    const char* programs[] = {"lshift", "lshift", "strswap", "rclamp"};
+
+    // The second time a byte 26 stands far into the input, after many
+    // full reads, and more input follows it.
+    for (std::size_t mark_at : {input.size(), input.size() / 2 + 7}) {
+        if (mark_at < input.size()) input[mark_at] = '\x1a';
+        const std::vector<std::string> rows = split_rows(input);
+        for (std::size_t i = 0; i < transforms.size(); ++i) {
+            SCOPED_TRACE(programs[i] + describe_args(transforms[i].args) + ", byte 26 at " +
+                         std::to_string(mark_at));
+            std::string expected;
+            for (const std::string& row : rows) expected += transforms[i].rows_of(row);
+            expect_run(
+                run_program(program_path(programs[i]), transforms[i].args, input, pipe_input()),
+                expected, 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// STRSWAP
+
+TEST(Strswap, SubstitutesInEveryRow) {
+    // Ten x in 250 bytes; with xyz for x the row grows to 270 bytes and is
+    // cut at 255, in the middle of the last replacement.
+    std::string row250 = letters(250);
+    for (std::size_t at : {20, 40, 60, 80, 100, 120, 140, 160, 180, 235}) row250[at] = 'x';
+    const std::string row250_swapped = swapped(row250, "x", "xyz");
+    ASSERT_EQ(255u, row250_swapped.size());
+    ASSERT_TRUE(row250_swapped.ends_with("xy"));
+
+    run_cases(
+        "strswap",
+        {
+            {"every occurrence",
+             {"home", "domicile"},
+             "home sweet home\r\nno match\r\n",
+             "domicile sweet domicile\r\nno match\r\n",
+             0},
+            {"case counts", {"home", "domicile"}, "Home HOME\r\n", "Home HOME\r\n", 0},
+            {"left to right, no overlap", {"aa", "X"}, "aaa\r\naaaa\r\n", "Xa\r\nXX\r\n", 0},
+            {"replacement not searched again", {"a", "aa"}, "banana", "baanaanaa\r\n", 0},
+            {"no occurrence forms across a replacement", {"ab", "a"}, "aabb\r\n", "aab\r\n", 0},
+            {"adjacent occurrences", {"pc", "PC"}, "pcpc\r\n", "PCPC\r\n", 0},
+            {"one word: rows pass",
+             {"abc"},
+             "xabcx\r\n" + nul + "y\r\n",
+             "xabcx\r\n" + nul + "y\r\n",
+             0},
+            {"one word: byte 0 in a row with an occurrence",
+             {"abc"},
+             "x" + nul + "y abc\r\n",
+             "xabcy abc\r\n",
+             0},
+            {"byte 0 becomes the replacement where the search string occurs",
+             {"ab", "Z"},
+             nul + "ab" + nul + "\r\n" + nul + "a b\r\n",
+             "ZZZ\r\n" + nul + "a b\r\n",
+             0},
+            {"growing row cut at 255", {"x", "xyz"}, row250 + "\r\n", row250_swapped + "\r\n", 0},
+            {"? with a second word is a string", {"?", "x"}, "a?b??\r\n", "axbxx\r\n", 0},
+            {"/h with a second word is a string", {"/h", "H"}, "a/hb\r\n", "aHb\r\n", 0},
+            {"slash question mark alone is a string", {"/?"}, "a/?b\r\n", "a/?b\r\n", 0},
+            {"hyphen h alone is a string", {"-h"}, "a-hb\r\n", "a-hb\r\n", 0},
+            {"third word ignored", {"a", "b", "c"}, "abc\r\n", "bbc\r\n", 0},
+            {"words with blanks", {"a b", "X Y"}, "a b a b a\tb\r\n", "X Y X Y a\tb\r\n", 0},
+            {"empty words are dropped", {"", "a", "", "b"}, "aa\r\n", "bb\r\n", 0},
+            {"empty second word dropped: one word",
+             {"a", ""},
+             nul + "ab\r\nb\r\n",
+             "aab\r\nb\r\n",
+             0},
+            {"search longer than any row", {"abcdef", "x"}, "abcde\r\n", "abcde\r\n", 0},
+            {"empty input", {"a", "b"}, "", "", 0},
+        });
+}
+
+TEST(Strswap, TwoInAPipe) {
+    const std::string command =
+        "'" + program_path("strswap") + "' pc PC | '" + program_path("strswap") + "' home domicile";
+    expect_run(run_program("/bin/sh", {"-c", command}, "pcpc at home\r\nhome pc", pipe_input()),
+               "PCPC at domicile\r\ndomicile PC\r\n", 0);
+}
+
+// ---------------------------------------------------------------------------
+// LSHIFT
+
+TEST(Lshift, ShiftsOrStripsEveryRow) {
+    const std::string row200 = letters(200);
+    const std::string row250 = letters(250);
+    run_cases(
+        "lshift",
+        {
+            {"margin 8", {"8"}, "abc\r\n", rows_out({"        abc"}), 0},
+            {"margin -2", {"-2"}, "abcdef\r\nx\r\nxy\r\n", rows_out({"cdef", "", ""}), 0},
+            {"margin 0", {"0"}, "abc\r\n\r\n d", rows_out({"abc", "", " d"}), 0},
+            {"200 inserts 128 blanks",
+             {"200"},
+             "ab\r\n",
+             rows_out({std::string(128, ' ') + "ab"}),
+             0},
+            {"-300 strips 128 bytes",
+             {"-300"},
+             row200 + "\r\n" + letters(128) + "\r\n",
+             rows_out({row200.substr(128), ""}),
+             0},
+            {"250 bytes with margin 8: cut to 255",
+             {"8"},
+             row250 + "\r\n",
+             rows_out({"        " + row250.substr(0, 247)}),
+             0},
+            {"empty row with margin 4", {"4"}, "\r\n", rows_out({"    "}), 0},
+            {"second word ignored", {"8", "9"}, "a\r\n", rows_out({"        a"}), 0},
+            {"leading blanks", {"  3"}, "a\r\n", rows_out({"   a"}), 0},
+            {"plus sign", {"+2"}, "a\r\n", rows_out({"  a"}), 0},
+            {"hexadecimal", {"$A"}, "a\r\n", rows_out({"          a"}), 0},
+            {"negative hexadecimal", {"-$2"}, "abc\r\n", rows_out({"c"}), 0},
+            {"eight hex digits: low 16 bits", {"$FFFFFFFE"}, "abc\r\n", rows_out({"c"}), 0},
+            {"65537 arrives as 1", {"65537"}, "a\r\n", rows_out({" a"}), 0},
+            {"32768 arrives as -32768: strips 128",
+             {"32768"},
+             row200 + "\r\n",
+             rows_out({row200.substr(128)}),
+             0},
+            {"largest number: low 16 bits are -1", {"2147483647"}, "abc\r\n", rows_out({"bc"}), 0},
+            {"empty words are dropped", {"", "2"}, "a\r\n", rows_out({"  a"}), 0},
+            {"empty input", {"8"}, "", "", 0},
+        });
+}
+
+TEST(Lshift, BadNumberReportedAndNothingFiltered) {
+    run_cases(
+        "lshift",
+        {
+            {"? with a second word", {"?", "8"}, "abc\r\n", value_error("?", 1), 0},
+            {"letter after digits", {"12x"}, "abc\r\n", value_error("12x", 3), 0},
+            {"trailing blank", {"68 "}, "abc\r\n", value_error("68 ", 3), 0},
+            {"two numbers in one word", {"8 9"}, "abc\r\n", value_error("8 9", 2), 0},
+            {"lone sign", {"-"}, "abc\r\n", value_error("-", 2), 0},
+            {"lone dollar", {"$"}, "abc\r\n", value_error("$", 2), 0},
+            {"blanks only", {"  "}, "abc\r\n", value_error("  ", 3), 0},
+            {"decimal beyond 32 bits", {"2147483648"}, "abc\r\n", value_error("2147483648", 10), 0},
+            {"ninth hex digit", {"$123456789"}, "abc\r\n", value_error("$123456789", 10), 0},
+            {"/h with a second word", {"/h", "x"}, "abc\r\n", value_error("/h", 1), 0},
+        });
+}
+
+// ---------------------------------------------------------------------------
+// RCLAMP
+
+TEST(Rclamp, CutsWrapsAndPads) {
+    const std::string row25 = letters(25);
+    const std::string row20 = letters(20);
+    const std::string row255 = letters(255);
+    std::string one_byte_rows;
+    for (char c : row255) one_byte_rows += std::string(1, c) + "\r\n";
+    run_cases(
+        "rclamp",
+        {
+            {"cut", {"10"}, row25 + "\r\nabcd\r\n", rows_out({row25.substr(0, 10), "abcd"}), 0},
+            {"wrap",
+             {"10", "/w"},
+             row25 + "\r\n" + row20 + "\r\nabcd\r\n",
+             rows_out({row25.substr(0, 10), row25.substr(10, 10), row25.substr(20),
+                       row20.substr(0, 10), row20.substr(10), "abcd"}),
+             0},
+            {"wrap and pad",
+             {"10", "/w", "/p"},
+             row25 + "\r\nabc\r\n",
+             rows_out({row25.substr(0, 10), row25.substr(10, 10), row25.substr(20) + "     ",
+                       "abc       "}),
+             0},
+            {"pad with code 46", {"10", "46", "/p"}, "abc\r\n", rows_out({"abc......."}), 0},
+            {"pad cuts long rows",
+             {"10", "/p"},
+             row25 + "\r\n",
+             rows_out({row25.substr(0, 10)}),
+             0},
+            {"empty row padded", {"10", "/p"}, "\r\n", rows_out({"          "}), 0},
+            {"empty row stays empty", {"10"}, "\r\n", rows_out({""}), 0},
+            {"empty row stays empty when wrapping", {"10", "/w"}, "\r\n", rows_out({""}), 0},
+            {"row as long as the margin",
+             {"10", "/w", "/p"},
+             row20.substr(0, 10),
+             rows_out({row20.substr(0, 10)}),
+             0},
+            {"margin 1 wraps 255 bytes into 255 rows", {"1", "/w"}, row255, one_byte_rows, 0},
+            {"margin 248", {"248"}, letters(250) + "\r\n", rows_out({letters(248)}), 0},
+            {"pad code 0", {"10", "0", "/p"}, "ab\r\n", rows_out({"ab" + std::string(8, '\0')}), 0},
+            {"capital P", {"10", "/P"}, "ab\r\n", rows_out({"ab        "}), 0},
+            {"capital W", {"3", "/W"}, "abcdefg\r\n", rows_out({"abc", "def", "g"}), 0},
+            {"switch before the margin", {"/w", "3"}, "abcd\r\n", rows_out({"abc", "d"}), 0},
+            {"switch given twice", {"3", "/p", "/p"}, "a\r\n", rows_out({"a  "}), 0},
+            {"third number ignored",
+             {"10", "46", "5", "/p"},
+             "ab\r\n",
+             rows_out({"ab........"}),
+             0},
+            {"empty words are dropped",
+             {"10", "", "46", "/p"},
+             "ab\r\n",
+             rows_out({"ab........"}),
+             0},
+            {"empty input", {"10", "/p"}, "", "", 0},
+        });
+}
+
+TEST(Rclamp, ArgumentErrorsReportedAndNothingFiltered) {
+    run_cases(
+        "rclamp",
+        {
+            {"margin 249", {"249"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 0},
+            {"margin 0", {"0"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 0},
+            {"margin -1", {"-1", "/p"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 0},
+            {"pad code 256", {"10", "256"}, "abc\r\n", "PAD CHARACTER OUT OF RANGE\r\n", 0},
+            {"pad code -1", {"10", "-1"}, "abc\r\n", "PAD CHARACTER OUT OF RANGE\r\n", 0},
+            {"switch only", {"/p"}, "abc\r\n", "NO MARGIN DEFINED\r\n", 0},
+            {"longer switch", {"10", "/pad"}, "abc\r\n", "\r\nInvalid parameter /pad\r\n", 0},
+            {"unknown switch shown as typed",
+             {"10", "/P", "/WRAP"},
+             "abc\r\n",
+             "\r\nInvalid parameter /WRAP\r\n",
+             0},
+            {"lone slash", {"10", "/"}, "abc\r\n", "\r\nInvalid parameter /\r\n", 0},
+            {"? as pad code", {"10", "?"}, "abc\r\n", value_error("?", 1), 0},
+            {"bad margin", {"12x", "/p"}, "abc\r\n", value_error("12x", 3), 0},
+            {"bad number before a bad switch", {"/q", "x"}, "abc\r\n", value_error("x", 1), 0},
+            {"margin range before pad number",
+             {"300", "y"},
+             "abc\r\n",
+             "MARGIN OUT OF RANGE\r\n",
+             0},
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Failures of the standard streams
+
+TEST(RowFilterFailures, FullDiskEndsWithErrorNumber) {
+    RunOptions options = file_input();
+    options.stdout_path = "/dev/full";
+    struct FullDiskCase {
+        const char* program;
+        std::vector<std::string> args;
+        std::string input;
+        int exit_code;
+    };
+    const std::vector<FullDiskCase> cases = {
+        {"strswap", {"a", "b"}, "abc\r\n", 101},
+        {"lshift", {"4"}, "abc\r\n", 101},
+        {"rclamp", {"10", "/w", "/p"}, "abc\r\n", 101},
+        {"strswap", {}, "", 101},
+        {"lshift", {"?"}, "", 101},
+        {"rclamp", {"/h"}, "", 101},
+        {"lshift", {"12x"}, "abc\r\n", 101},
+        {"rclamp", {"249"}, "abc\r\n", 101},
+        {"rclamp", {"/p"}, "abc\r\n", 101},
+        {"rclamp", {"10", "/pad"}, "abc\r\n", 101},
+        // Nothing to write, so nothing fails.
+        {"strswap", {"a", "b"}, "", 0},
+        {"lshift", {"4"}, eof_mark + "abc\r\n", 0},
+    };
+    for (const FullDiskCase& c : cases) {
+        SCOPED_TRACE(c.program + describe_args(c.args));
+        expect_run(run_program(program_path(c.program), c.args, c.input, options), "", c.exit_code);
+    }
+}
+
+/// True when `number` stands in the text as a whole number.
+bool names_number(std::string_view text, std::string_view number) {
+    auto is_digit = [&](std::size_t i) {
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
+    };
+    for (std::size_t at = text.find(number); at != std::string_view::npos;
+         at = text.find(number, at + 1)) {
+        if ((at == 0 || !is_digit(at - 1)) && !is_digit(at + number.size())) return true;
+    }
+    return false;
+}
+
+TEST(RowFilterFailures, ReadFailureEndsWithOneLineReport) {
+    // Reading a directory fails: access denied, error number 5.
+    RunOptions options = file_input();
+    options.stdin_path = "/";
+    const std::vector<std::vector<std::string>> commands = {
+        {"strswap", "a", "b"}, {"lshift", "0"}, {"rclamp", "10"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        RunResult result = run_program(program_path(command[0]),
+                                       {command.begin() + 1, command.end()}, "", options);
+        EXPECT_EQ("exit code 5", result.describe());
+        EXPECT_EQ("", result.err);
+        EXPECT_TRUE(result.out.ends_with("\r\n") &&
+                    result.out.find("\r\n") == result.out.size() - 2)
+            << result.out;
+        EXPECT_TRUE(names_number(result.out, "5")) << result.out;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Code page 437 on a UTF-8 terminal
+
+TEST(RowFilterTerminal, UpperHalfShownAsUtf8WhenTheLocaleSaysSo) {
+    struct LocaleCase {
+        std::string name;
+        std::string lang;
+        std::string expected;
+    };
+    const std::vector<LocaleCase> cases = {
+        {"LANG UTF-8", "en_US.UTF-8", bytes({0xC3, 0xA4}) + "y\r\n"},
+        {"LANG C", "C", bytes({0x84}) + "y\r\n"},
+    };
+    for (const LocaleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options;
+        options.environment = {
+            {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", c.lang}};
+        options.stdin_bytes = bytes({0x84}) + "x\r\n";
+        expect_run(run_on_pty(program_path("strswap"), {"x", "y"}, options), c.expected, 0);
+    }
+}
+
+}  // namespace
+}  // namespace nordtext::test
