@@ -1,35 +1,64 @@
 #include "filters/crdrop/crdrop.h"
 
+#include <array>
 #include <bit>
+#include <cstdint>
+
+#include "support/cpu.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(NORDTEXT_AVX2_PATHS)
+#include <immintrin.h>
+#endif
 
 namespace nordtext {
 
-std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, unsigned char* out) {
+#if defined(__SSE2__)
+namespace {
+
+/// Copies `size` bytes in 16-byte pieces; may read and write up to 15
+/// bytes more than asked.
+inline void copy_in_pieces(unsigned char* to, const unsigned char* from, std::size_t size) {
+    for (std::size_t k = 0; k < size; k += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
+    }
+}
+
+}  // namespace
+#endif
+
+namespace byte_paths {
+
+std::size_t drop_carriage_returns_portable(const unsigned char* in, std::size_t size,
+                                           unsigned char* out) {
     std::size_t kept = 0;
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Each 16-byte stretch is stored whole; for each CR in it, the bytes
-    // after the CR are stored again one place further left. Loads reach 16
-    // bytes past the stretch, hence the loop's bound; stores reach
-    // drop_slack bytes past what is kept.
+    // 64 bytes at a time: a bit mask of the CRs, then the stretches between
+    // them are copied in 16-byte pieces. Pieces read up to 15 bytes past a
+    // stretch, hence the loop's bound, and write up to 15 bytes past what is
+    // kept, which later pieces overwrite; drop_slack covers the last ones.
     const __m128i cr = _mm_set1_epi8(13);
-    for (; i + 32 <= size; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kept), v);
-        unsigned removed = 0;
+    for (; i + 64 + 16 <= size; i += 64) {
+        auto at = [&](std::size_t k) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k));
+            return std::uint64_t{
+                static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))};
+        };
+        std::uint64_t mask = at(0) | at(16) << 16 | at(32) << 32 | at(48) << 48;
+        std::size_t start = 0;
         while (mask != 0) {
-            unsigned k = static_cast<unsigned>(std::countr_zero(mask));
+            auto k = static_cast<std::size_t>(std::countr_zero(mask));
             mask &= mask - 1;
-            __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + k + 1));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + kept + k - removed), after);
-            ++removed;
+            copy_in_pieces(out + kept, in + i + start, k - start);
+            kept += k - start;
+            start = k + 1;
         }
-        kept += 16 - removed;
+        copy_in_pieces(out + kept, in + i + start, 64 - start);
+        kept += 64 - start;
     }
 #endif
     for (; i < size; ++i) {
@@ -38,6 +67,84 @@ std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, uns
         kept += c != 13;
     }
     return kept;
+}
+
+#if defined(NORDTEXT_AVX2_PATHS)
+
+namespace {
+
+/// For each pattern of CRs among 8 bytes (bit k: byte k is a CR), the
+/// positions of the other bytes in order, then 0x80 (which makes a shuffle
+/// give 0).
+constexpr std::array<std::array<std::uint8_t, 8>, 256> make_keep_table() {
+    std::array<std::array<std::uint8_t, 8>, 256> table{};
+    for (unsigned crs = 0; crs < 256; ++crs) {
+        std::size_t n = 0;
+        for (std::uint8_t k = 0; k < 8; ++k) {
+            if ((crs & (1u << k)) == 0) table[crs][n++] = k;
+        }
+        while (n < 8) table[crs][n++] = 0x80;
+    }
+    return table;
+}
+
+constexpr auto keep_table = make_keep_table();
+
+}  // namespace
+
+// Each quarter of a 32-byte stretch is closed up with one shuffle, whose
+// pattern comes from the table; no branch depends on where the CRs are.
+NORDTEXT_TARGET_AVX2 std::size_t drop_carriage_returns_avx2(const unsigned char* in,
+                                                            std::size_t size, unsigned char* out) {
+    const __m256i cr = _mm256_set1_epi8(13);
+    const __m128i second_half = _mm_set1_epi8(8);
+    auto keep = [](unsigned crs) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(keep_table[crs & 0xFF].data()));
+    };
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        auto crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+        __m128i first = _mm256_castsi256_si128(v);
+        __m128i second = _mm256_extracti128_si256(v, 1);
+        // Where each closed-up quarter starts: 8 bytes per quarter, less the
+        // CRs before it.
+        std::size_t at1 = kept + 8 - static_cast<std::size_t>(_mm_popcnt_u32(crs & 0xFF));
+        std::size_t at2 = kept + 16 - static_cast<std::size_t>(_mm_popcnt_u32(crs & 0xFFFF));
+        std::size_t at3 = kept + 24 - static_cast<std::size_t>(_mm_popcnt_u32(crs & 0xFFFFFF));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + kept),
+                         _mm_shuffle_epi8(first, keep(crs)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at1),
+                         _mm_shuffle_epi8(first, _mm_add_epi8(keep(crs >> 8), second_half)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at2),
+                         _mm_shuffle_epi8(second, keep(crs >> 16)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at3),
+                         _mm_shuffle_epi8(second, _mm_add_epi8(keep(crs >> 24), second_half)));
+        kept += 32 - static_cast<std::size_t>(_mm_popcnt_u32(crs));
+    }
+    for (; i < size; ++i) {
+        unsigned char c = in[i];
+        out[kept] = c;
+        kept += c != 13;
+    }
+    return kept;
+}
+
+#else
+
+std::size_t drop_carriage_returns_avx2(const unsigned char* in, std::size_t size,
+                                       unsigned char* out) {
+    return drop_carriage_returns_portable(in, size, out);
+}
+
+#endif
+
+}  // namespace byte_paths
+
+std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, unsigned char* out) {
+    if (cpu_has_avx2()) return byte_paths::drop_carriage_returns_avx2(in, size, out);
+    return byte_paths::drop_carriage_returns_portable(in, size, out);
 }
 
 void TextTest::take(const unsigned char* bytes, std::size_t size) {

@@ -12,6 +12,16 @@ inline constexpr std::size_t drop_slack = 16;
 /// were kept. `out` must have room for `size + drop_slack` bytes.
 std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, unsigned char* out);
 
+/// The forms behind drop_carriage_returns(), each giving the same bytes: one
+/// that runs everywhere, and one for processors with AVX2 (only to be called
+/// when cpu_has_avx2()).
+namespace byte_paths {
+std::size_t drop_carriage_returns_portable(const unsigned char* in, std::size_t size,
+                                           unsigned char* out);
+std::size_t drop_carriage_returns_avx2(const unsigned char* in, std::size_t size,
+                                       unsigned char* out);
+}  // namespace byte_paths
+
 /// The "looks like PC text" test, fed the input a block at a time.
 ///
 /// A line ends only at an LF directly after a CR, and its length counts

@@ -10,6 +10,7 @@
 #include "filters/lshift/lshift.h"
 #include "filters/nord/byte_tables.h"
 #include "filters/rclamp/rclamp.h"
+#include "support/cpu.h"
 
 namespace nordtext {
 namespace {
@@ -41,21 +42,42 @@ TEST(NordTables, Nord7ChangesExactlyTheEightLetters) {
 }
 
 TEST(NordTables, BlockTranslationMatchesByteByByteLookup) {
+    using Translate = void (*)(unsigned char*, std::size_t);
+    struct Path {
+        Translate translate;
+        const ByteMap& map;
+        bool available;
+    } paths[] = {
+        {byte_paths::translate_nord8_portable, nord8_map, true},
+        {byte_paths::translate_nord7_portable, nord7_map, true},
+        {byte_paths::translate_nord8_avx2, nord8_map, cpu_has_avx2()},
+        {byte_paths::translate_nord7_avx2, nord7_map, cpu_has_avx2()},
+    };
     std::mt19937 random(7);
-    for (std::size_t size : {0u, 1u, 31u, 32u, 33u, 1000u}) {
+    for (std::size_t size : {0u, 1u, 31u, 32u, 33u, 64u, 100u, 1000u}) {
         std::string bytes(size, '\0');
         for (char& c : bytes) c = static_cast<char>(random() % 256);
-        std::string fast = bytes;
-        translate_nord8(reinterpret_cast<unsigned char*>(fast.data()), fast.size());
-        std::string slow = bytes;
-        for (char& c : slow) c = static_cast<char>(nord8_map[static_cast<unsigned char>(c)]);
-        EXPECT_EQ(slow, fast) << size;
-
-        std::string fast7 = bytes;
-        translate_nord7(reinterpret_cast<unsigned char*>(fast7.data()), fast7.size());
-        std::string slow7 = bytes;
-        for (char& c : slow7) c = static_cast<char>(nord7_map[static_cast<unsigned char>(c)]);
-        EXPECT_EQ(slow7, fast7) << size;
+        for (const Path& path : paths) {
+            if (!path.available) continue;
+            std::string fast = bytes;
+            path.translate(reinterpret_cast<unsigned char*>(fast.data()), fast.size());
+            std::string slow = bytes;
+            for (char& c : slow) c = static_cast<char>(path.map[static_cast<unsigned char>(c)]);
+            EXPECT_EQ(slow, fast) << size;
+        }
+    }
+    // Every byte value, at every position of a vector.
+    std::string all(256 * 3, '\0');
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<char>(i % 256 + i / 256);
+    for (const Path& path : paths) {
+        if (!path.available) continue;
+        std::string fast = all;
+        path.translate(reinterpret_cast<unsigned char*>(fast.data()), fast.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ASSERT_EQ(path.map[static_cast<unsigned char>(all[i])],
+                      static_cast<unsigned char>(fast[i]))
+                << "byte " << static_cast<int>(static_cast<unsigned char>(all[i])) << " at " << i;
+        }
     }
 }
 
@@ -71,10 +93,14 @@ TEST(DropCarriageReturns, RemovesEveryCrWherever) {
         std::string expected;
         for (char c : bytes)
             if (c != '\r') expected += c;
-        std::vector<unsigned char> out(bytes.size() + drop_slack);
-        std::size_t kept = drop_carriage_returns(
-            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.data());
-        EXPECT_EQ(expected, std::string(out.begin(), out.begin() + static_cast<long>(kept)));
+        for (auto drop :
+             {byte_paths::drop_carriage_returns_portable, byte_paths::drop_carriage_returns_avx2}) {
+            if (drop == byte_paths::drop_carriage_returns_avx2 && !cpu_has_avx2()) continue;
+            std::vector<unsigned char> out(bytes.size() + drop_slack);
+            std::size_t kept = drop(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                    bytes.size(), out.data());
+            EXPECT_EQ(expected, std::string(out.begin(), out.begin() + static_cast<long>(kept)));
+        }
     }
 }
 

@@ -1,0 +1,15 @@
+#include "support/cpu.h"
+
+namespace nordtext {
+
+bool cpu_has_avx2() {
+#if defined(NORDTEXT_AVX2_PATHS)
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+    return has;
+#else
+    return false;
+#endif
+}
+
+}  // namespace nordtext
