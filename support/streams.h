@@ -63,7 +63,13 @@ class InStream {
                 std::string_view row(reinterpret_cast<const char*>(buffer_.data() + next_),
                                      cr - next_);
                 next_ = cr + 1;
-                line_feed_may_follow_ = true;
+                // An LF right after the CR belongs to the line end; when the
+                // CR is the last buffered byte, it is looked for later.
+                if (next_ == end_) {
+                    line_feed_may_follow_ = true;
+                } else if (buffer_[next_] == line_feed) {
+                    ++next_;
+                }
                 return row;
             }
         }

@@ -68,28 +68,4 @@ bool parse_switches(OutStream& out, const std::vector<std::string>& words,
     return true;
 }
 
-FittedRow fit_row_to_margin(std::string_view row, const ClampSettings& settings) {
-    const auto margin = static_cast<std::size_t>(settings.right_margin);
-    if (row.size() >= margin) return {settings.wrap_rows ? row : row.substr(0, margin), 0};
-    return {row, settings.pad_rows ? margin - row.size() : 0};
-}
-
-void write_clamped_row(std::string_view row, const ClampSettings& settings, OutStream& out) {
-    FittedRow fitted = fit_row_to_margin(row, settings);
-    if (settings.wrap_rows) {
-        // Pieces of the margin's width at fixed positions; the last piece
-        // is fitted once more, which pads it when padding.
-        const auto margin = static_cast<std::size_t>(settings.right_margin);
-        while (fitted.kept.size() > margin) {
-            out.write_row(fitted.kept.substr(0, margin));
-            fitted.kept.remove_prefix(margin);
-        }
-        fitted = fit_row_to_margin(fitted.kept, settings);
-    }
-    if (fitted.pad == 0) return out.write_row(fitted.kept);
-    out.write_text(fitted.kept);
-    out.write_repeated(fitted.pad, settings.pad_character);
-    out.end_line();
-}
-
 }  // namespace nordtext
