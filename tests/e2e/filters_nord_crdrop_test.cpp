@@ -3,21 +3,16 @@
 // terminal.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "program_paths.h"
+#include "tests/harness/e2e_support.h"
 #include "tests/harness/harness.h"
 
 namespace nordtext::test {
@@ -25,15 +20,6 @@ namespace {
 
 // ---------------------------------------------------------------------------
 // Building inputs and expected outputs
-
-/// Bytes from a list of values 0..255.
-std::string bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values) s += static_cast<char>(v);
-    return s;
-}
-
-const std::string eof_mark = bytes({26});
 
 /// `count` lines of `length` letters, each followed by `line_end`.
 std::string lines(int count, std::size_t length, std::string_view line_end = "\r\n") {
@@ -74,61 +60,6 @@ std::string crdrop_output(std::string_view input) {
     std::string s = text_part(input);
     std::erase(s, '\r');
     return s;
-}
-
-// ---------------------------------------------------------------------------
-// Running the programs
-
-/// A locale that leaves bytes as they are, whatever the caller's
-/// environment: the tests that need UTF-8 say so.
-const std::vector<EnvSetting> plain_locale = {
-    {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}};
-
-RunOptions file_input() {
-    RunOptions options;
-    options.environment = plain_locale;
-    return options;
-}
-
-RunOptions pipe_input() {
-    RunOptions options = file_input();
-    options.stdin_source = StdinSource::pipe;
-    return options;
-}
-
-PtyOptions keyboard_input(std::vector<EnvSetting> environment = plain_locale) {
-    PtyOptions options;
-    options.environment = std::move(environment);
-    return options;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-/// Checks the exit code, standard output and an empty standard error.
-void expect_run(const RunResult& result, std::string_view out, int exit_code) {
-    EXPECT_EQ("exit code " + std::to_string(exit_code), result.describe());
-    EXPECT_PRED_FORMAT2(BytesEqual, out, result.out);
-    EXPECT_EQ("", result.err);
-}
-
-struct Case {
-    std::string name;
-    std::vector<std::string> args;
-    std::string input;
-    std::string expected;
-    int exit_code;
-};
-
-/// Runs the program on every case, standard input from a file.
-void run_cases(std::string_view program, const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(program) + ": " + c.name);
-        expect_run(run_program(program_path(program), c.args, c.input, file_input()), c.expected,
-                   c.exit_code);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -293,15 +224,7 @@ TEST(Filters, LargeInputThroughPipeLosesNothing) {
 }
 
 TEST(Filters, FullDiskEndsWithErrorNumber) {
-    RunOptions options = file_input();
-    options.stdout_path = "/dev/full";
-    struct FullDiskCase {
-        const char* program;
-        std::vector<std::string> args;
-        std::string input;
-        int exit_code;
-    };
-    const std::vector<FullDiskCase> cases = {
+    expect_full_disk_exits({
         {"nord8", {}, "a{b\r\n", 101},
         {"nord7", {}, bytes({97, 132, 98, 13, 10}), 101},
         {"crdrop", {}, "a\r\nb\r\n", 101},
@@ -309,60 +232,21 @@ TEST(Filters, FullDiskEndsWithErrorNumber) {
         // The text test writes nothing, so nothing can fail.
         {"crdrop", {"/t"}, "a\r\n", 0},
         {"crdrop", {"/t"}, bytes({0}), 1},
-    };
-    for (const FullDiskCase& c : cases) {
-        SCOPED_TRACE(std::string(c.program) + " " + (c.args.empty() ? "" : c.args[0]));
-        expect_run(run_program(program_path(c.program), c.args, c.input, options), "", c.exit_code);
-    }
-}
-
-/// True when `number` stands in the text as a whole number.
-bool names_number(std::string_view text, std::string_view number) {
-    auto is_digit = [&](std::size_t i) {
-        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
-    };
-    for (std::size_t at = text.find(number); at != std::string_view::npos;
-         at = text.find(number, at + 1)) {
-        if ((at == 0 || !is_digit(at - 1)) && !is_digit(at + number.size())) return true;
-    }
-    return false;
+    });
 }
 
 TEST(Filters, ReadFailureEndsWithOneLineReport) {
-    // Reading a directory fails (EISDIR): access denied, error number 5.
-    RunOptions options = file_input();
-    options.stdin_path = "/";
-    for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"nord8"}, {"nord7"}, {"crdrop"}, {"crdrop", "/t"}}) {
-        SCOPED_TRACE(command.size() == 1 ? command[0] : command[0] + " " + command[1]);
-        RunResult result = run_program(program_path(command[0]),
-                                       {command.begin() + 1, command.end()}, "", options);
-        EXPECT_EQ("exit code 5", result.describe());
-        EXPECT_EQ("", result.err);
-        // One line that names the error number.
-        EXPECT_TRUE(result.out.ends_with("\r\n") &&
-                    result.out.find("\r\n") == result.out.size() - 2)
-            << result.out;
-        EXPECT_TRUE(names_number(result.out, "5")) << result.out;
-    }
+    expect_read_failure_reports({{"nord8"}, {"nord7"}, {"crdrop"}, {"crdrop", "/t"}});
 }
 
 // ---------------------------------------------------------------------------
 // Help screens
 
-struct HelpScreen {
-    std::string title;
-    std::string version;
-    std::string date;
-    int leading_empty_lines;
-    std::vector<std::string> text;
-};
-
 const HelpScreen nord8_help = {
     "NORD8",
     "1.1",
     "22-May-91",
-    8,
+    {.before_banner = 8},
     {
         "NORD8 is a filter for changing 7-bit Scandinavian characters to their",
         "8-bit equivalents.",
@@ -380,7 +264,7 @@ const HelpScreen nord7_help = {
     "NORD7",
     "1.1",
     "22-May-91",
-    8,
+    {.before_banner = 8},
     {
         "NORD7 is a filter for changing 8-bit Scandinavian characters to their",
         "7-bit equivalents.",
@@ -398,7 +282,7 @@ const HelpScreen crdrop_help = {
     "CRDROP",
     "1.2",
     "18-Oct-91",
-    0,
+    {},
     {
         "CRDROP is a true filter for changing PC end of lines (ascii 13, 10) to Unix",
         "end of lines (ascii 10). This kind of filter is useful if you transfer ascii",
@@ -420,62 +304,6 @@ const HelpScreen crdrop_help = {
     },
 };
 
-/// The banner texts whose wording is the suite's own: the attribution on
-/// the title line, the address line and the contact line.
-struct BannerTexts {
-    std::string attribution;
-    std::string address;
-    std::string contact;
-    bool operator==(const BannerTexts&) const = default;
-};
-
-/// Line `index` (from 0) of CR LF-ended text; empty when there is none.
-std::string line_at(std::string_view text, int index) {
-    std::size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        start = text.find("\r\n", start);
-        if (start == std::string_view::npos) return "";
-        start += 2;
-    }
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) return "";
-    return std::string(text.substr(start, end - start));
-}
-
-/// Checks a help screen byte for byte. The banner's own texts are taken
-/// from the output after their form has been checked; they are returned so
-/// that screens of different programs can be compared.
-BannerTexts expect_help_screen(std::string_view screen, const HelpScreen& help) {
-    const int first = help.leading_empty_lines + 1;  // the title line
-    const std::string title_line = line_at(screen, first);
-    const std::string address = line_at(screen, first + 1);
-    const std::string contact = line_at(screen, first + 2);
-
-    const std::string title_start = help.title + ", ";
-    const std::string title_end = ", (Ver. " + help.version + ") " + help.date;
-    BannerTexts texts;
-    if (title_line.size() > title_start.size() + title_end.size() &&
-        title_line.starts_with(title_start) && title_line.ends_with(title_end)) {
-        texts.attribution = title_line.substr(
-            help.title.size(), title_line.size() - help.title.size() - title_end.size());
-    } else {
-        ADD_FAILURE() << "title line: " << title_line;
-    }
-    EXPECT_TRUE(address.starts_with("Address: ") && address.size() > 9) << address;
-    EXPECT_TRUE(contact.starts_with("Email: ") && contact.size() > 7) << contact;
-    texts.address = address;
-    texts.contact = contact;
-
-    const std::string rule(78, '=');
-    std::string expected;
-    for (int i = 0; i < help.leading_empty_lines; ++i) expected += "\r\n";
-    expected += rule + "\r\n" + title_line + "\r\n" + address + "\r\n" + contact + "\r\n";
-    expected += rule + "\r\n\r\n";
-    for (const std::string& line : help.text) expected += line + "\r\n";
-    EXPECT_PRED_FORMAT2(BytesEqual, expected, screen);
-    return texts;
-}
-
 TEST(HelpScreens, KeyboardInputGetsTheHelpScreen) {
     struct HelpRun {
         const char* program;
@@ -491,7 +319,7 @@ TEST(HelpScreens, KeyboardInputGetsTheHelpScreen) {
     };
     std::vector<BannerTexts> seen;
     for (const HelpRun& run : runs) {
-        SCOPED_TRACE(std::string(run.program) + " " + (run.args.empty() ? "" : run.args[0]));
+        SCOPED_TRACE(run.program + describe_args(run.args));
         RunResult result = run_on_pty(program_path(run.program), run.args, keyboard_input());
         EXPECT_EQ("exit code " + std::to_string(run.exit_code), result.describe());
         seen.push_back(expect_help_screen(result.out, run.help));
@@ -499,8 +327,7 @@ TEST(HelpScreens, KeyboardInputGetsTheHelpScreen) {
         // With standard output redirected, the help goes into the file and
         // nothing else reaches the terminal.
         PtyOptions redirected = keyboard_input();
-        redirected.stdout_path =
-            ::testing::TempDir() + "nordtext_e2e_help_" + std::to_string(::getpid()) + ".txt";
+        redirected.stdout_path = temp_path("help");
         result = run_on_pty(program_path(run.program), run.args, redirected);
         EXPECT_EQ("exit code " + std::to_string(run.exit_code), result.describe());
         EXPECT_PRED_FORMAT2(BytesEqual, "", result.out);

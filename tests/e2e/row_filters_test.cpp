@@ -3,19 +3,16 @@
 // a device, their output collected, redirected or shown on a terminal.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdio>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "program_paths.h"
+#include "tests/harness/e2e_support.h"
 #include "tests/harness/harness.h"
 
 namespace nordtext::test {
@@ -24,14 +21,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Building inputs and expected outputs
 
-/// Bytes from a list of values 0..255.
-std::string bytes(std::initializer_list<int> values) {
-    std::string s;
-    for (int v : values) s += static_cast<char>(v);
-    return s;
-}
-
-const std::string eof_mark = bytes({26});
 const std::string nul = bytes({0});
 
 /// `length` letters a..w (never x, y or z), starting at `first`.
@@ -91,75 +80,13 @@ std::string swapped(std::string_view row, std::string_view search, std::string_v
 }
 
 // ---------------------------------------------------------------------------
-// Running the programs
-
-/// A locale that leaves bytes as they are, whatever the caller's
-/// environment: the tests that need UTF-8 say so.
-const std::vector<EnvSetting> plain_locale = {
-    {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}};
-
-RunOptions file_input() {
-    RunOptions options;
-    options.environment = plain_locale;
-    return options;
-}
-
-RunOptions pipe_input() {
-    RunOptions options = file_input();
-    options.stdin_source = StdinSource::pipe;
-    return options;
-}
-
-std::string temp_path(std::string_view name) {
-    return ::testing::TempDir() + "nordtext_e2e_" + std::string(name) + "_" +
-           std::to_string(::getpid()) + ".txt";
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-/// Checks the exit code, standard output and an empty standard error.
-void expect_run(const RunResult& result, std::string_view out, int exit_code) {
-    EXPECT_EQ("exit code " + std::to_string(exit_code), result.describe());
-    EXPECT_PRED_FORMAT2(BytesEqual, out, result.out);
-    EXPECT_EQ("", result.err);
-}
-
-struct Case {
-    std::string name;
-    std::vector<std::string> args;
-    std::string input;
-    std::string expected;
-    int exit_code;
-};
-
-/// Runs the program on every case, standard input from a file.
-void run_cases(std::string_view program, const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(program) + ": " + c.name);
-        expect_run(run_program(program_path(program), c.args, c.input, file_input()), c.expected,
-                   c.exit_code);
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Help screens
-
-struct HelpScreen {
-    std::string title;
-    std::string version;
-    std::string date;
-    int trailing_empty_lines;
-    std::vector<std::string> text;
-};
 
 const HelpScreen strswap_help = {
     "STRSWAP",
     "1.2",
     "16-Aug-88",
-    8,
+    {.after_text = 8},
     {
         "STRSWAP is a true filter for substituting a string of a text file with another",
         "string. E.g. if you have a source text file source.txt and want to alter",
@@ -177,7 +104,7 @@ const HelpScreen lshift_help = {
     "LSHIFT",
     "1.2",
     "16-Aug-89",
-    3,
+    {.after_text = 3},
     {
         "LSHIFT is a true filter for inserting a left margin to a text file.",
         "",
@@ -200,7 +127,7 @@ const HelpScreen rclamp_help = {
     "RCLAMP",
     "1.1",
     "16-Aug-89",
-    0,
+    {},
     {
         "RCLAMP is a true filter for imposing a right margin on the output from a",
         "text file.",
@@ -221,61 +148,6 @@ const HelpScreen rclamp_help = {
         "     TYPE SOURCE.TXT | RCLAMP 10 | LSHIFT -2",
     },
 };
-
-/// The banner texts whose wording is the suite's own: the attribution on
-/// the title line, the address line and the contact line.
-struct BannerTexts {
-    std::string attribution;
-    std::string address;
-    std::string contact;
-    bool operator==(const BannerTexts&) const = default;
-};
-
-/// Line `index` (from 0) of CR LF-ended text; empty when there is none.
-std::string line_at(std::string_view text, int index) {
-    std::size_t start = 0;
-    for (int i = 0; i < index; ++i) {
-        start = text.find("\r\n", start);
-        if (start == std::string_view::npos) return "";
-        start += 2;
-    }
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string_view::npos) return "";
-    return std::string(text.substr(start, end - start));
-}
-
-/// Checks a help screen byte for byte: the rule line directly above the
-/// title line, address, contact, rule, an empty line, the program's text
-/// and its trailing empty lines. The banner's own texts are taken from the
-/// output once their form has been checked, and returned.
-BannerTexts expect_help_screen(std::string_view screen, const HelpScreen& help) {
-    const std::string title_line = line_at(screen, 1);
-    const std::string address = line_at(screen, 2);
-    const std::string contact = line_at(screen, 3);
-
-    const std::string title_start = help.title + ", ";
-    const std::string title_end = ", (Ver. " + help.version + ") " + help.date;
-    BannerTexts texts;
-    if (title_line.size() > title_start.size() + title_end.size() &&
-        title_line.starts_with(title_start) && title_line.ends_with(title_end)) {
-        texts.attribution = title_line.substr(
-            help.title.size(), title_line.size() - help.title.size() - title_end.size());
-    } else {
-        ADD_FAILURE() << "title line: " << title_line;
-    }
-    EXPECT_TRUE(address.starts_with("Address: ") && address.size() > 9) << address;
-    EXPECT_TRUE(contact.starts_with("Email: ") && contact.size() > 7) << contact;
-    texts.address = address;
-    texts.contact = contact;
-
-    const std::string rule(78, '=');
-    std::string expected = rule + "\r\n" + title_line + "\r\n" + address + "\r\n" + contact +
-                           "\r\n" + rule + "\r\n\r\n";
-    for (const std::string& line : help.text) expected += line + "\r\n";
-    for (int i = 0; i < help.trailing_empty_lines; ++i) expected += "\r\n";
-    EXPECT_PRED_FORMAT2(BytesEqual, expected, screen);
-    return texts;
-}
 
 struct HelpRun {
     const char* program;
@@ -302,12 +174,6 @@ const std::vector<HelpRun> help_runs = {
     {"rclamp", {"/h", "10", "/p"}, rclamp_help},
     {"rclamp", {"", "?", "10"}, rclamp_help},
 };
-
-std::string describe_args(const std::vector<std::string>& args) {
-    std::string s;
-    for (const std::string& a : args) s += " '" + a + "'";
-    return s;
-}
 
 TEST(RowFilterHelp, ScreensByteForByte) {
     std::vector<BannerTexts> seen;
@@ -503,8 +369,8 @@ TEST(Strswap, SubstitutesInEveryRow) {
 }
 
 TEST(Strswap, TwoInAPipe) {
-    const std::string command =
-        "'" + program_path("strswap") + "' pc PC | '" + program_path("strswap") + "' home domicile";
+    const std::string strswap = program_path("strswap");
+    const std::string command = "'" + strswap + "' pc PC | '" + strswap + "' home domicile";
     expect_run(run_program("/bin/sh", {"-c", command}, "pcpc at home\r\nhome pc", pipe_input()),
                "PCPC at domicile\r\ndomicile PC\r\n", 0);
 }
@@ -664,15 +530,7 @@ TEST(Rclamp, ArgumentErrorsReportedAndNothingFiltered) {
 // Failures of the standard streams
 
 TEST(RowFilterFailures, FullDiskEndsWithErrorNumber) {
-    RunOptions options = file_input();
-    options.stdout_path = "/dev/full";
-    struct FullDiskCase {
-        const char* program;
-        std::vector<std::string> args;
-        std::string input;
-        int exit_code;
-    };
-    const std::vector<FullDiskCase> cases = {
+    expect_full_disk_exits({
         {"strswap", {"a", "b"}, "abc\r\n", 101},
         {"lshift", {"4"}, "abc\r\n", 101},
         {"rclamp", {"10", "/w", "/p"}, "abc\r\n", 101},
@@ -686,42 +544,11 @@ TEST(RowFilterFailures, FullDiskEndsWithErrorNumber) {
         // Nothing to write, so nothing fails.
         {"strswap", {"a", "b"}, "", 0},
         {"lshift", {"4"}, eof_mark + "abc\r\n", 0},
-    };
-    for (const FullDiskCase& c : cases) {
-        SCOPED_TRACE(c.program + describe_args(c.args));
-        expect_run(run_program(program_path(c.program), c.args, c.input, options), "", c.exit_code);
-    }
-}
-
-/// True when `number` stands in the text as a whole number.
-bool names_number(std::string_view text, std::string_view number) {
-    auto is_digit = [&](std::size_t i) {
-        return i < text.size() && text[i] >= '0' && text[i] <= '9';
-    };
-    for (std::size_t at = text.find(number); at != std::string_view::npos;
-         at = text.find(number, at + 1)) {
-        if ((at == 0 || !is_digit(at - 1)) && !is_digit(at + number.size())) return true;
-    }
-    return false;
+    });
 }
 
 TEST(RowFilterFailures, ReadFailureEndsWithOneLineReport) {
-    // Reading a directory fails: access denied, error number 5.
-    RunOptions options = file_input();
-    options.stdin_path = "/";
-    const std::vector<std::vector<std::string>> commands = {
-        {"strswap", "a", "b"}, {"lshift", "0"}, {"rclamp", "10"}};
-    for (const std::vector<std::string>& command : commands) {
-        SCOPED_TRACE(command[0]);
-        RunResult result = run_program(program_path(command[0]),
-                                       {command.begin() + 1, command.end()}, "", options);
-        EXPECT_EQ("exit code 5", result.describe());
-        EXPECT_EQ("", result.err);
-        EXPECT_TRUE(result.out.ends_with("\r\n") &&
-                    result.out.find("\r\n") == result.out.size() - 2)
-            << result.out;
-        EXPECT_TRUE(names_number(result.out, "5")) << result.out;
-    }
+    expect_read_failure_reports({{"strswap", "a", "b"}, {"lshift", "0"}, {"rclamp", "10"}});
 }
 
 // ---------------------------------------------------------------------------
@@ -739,9 +566,8 @@ TEST(RowFilterTerminal, UpperHalfShownAsUtf8WhenTheLocaleSaysSo) {
     };
     for (const LocaleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        PtyOptions options;
-        options.environment = {
-            {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", c.lang}};
+        PtyOptions options = keyboard_input(
+            {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", c.lang}});
         options.stdin_bytes = bytes({0x84}) + "x\r\n";
         expect_run(run_on_pty(program_path("strswap"), {"x", "y"}, options), c.expected, 0);
     }

@@ -1,0 +1,152 @@
+#include "tests/harness/e2e_support.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace nordtext::test {
+namespace {
+
+/// True when `number` stands in the text as a whole number.
+bool names_number(std::string_view text, std::string_view number) {
+    auto is_digit = [&](std::size_t i) {
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
+    };
+    for (std::size_t at = text.find(number); at != std::string_view::npos;
+         at = text.find(number, at + 1)) {
+        if ((at == 0 || !is_digit(at - 1)) && !is_digit(at + number.size())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string s;
+    for (int v : values) s += static_cast<char>(v);
+    return s;
+}
+
+std::string describe_args(const std::vector<std::string>& args) {
+    std::string s;
+    for (const std::string& a : args) s += " '" + a + "'";
+    return s;
+}
+
+std::string line_at(std::string_view text, int index) {
+    std::size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        start = text.find("\r\n", start);
+        if (start == std::string_view::npos) return "";
+        start += 2;
+    }
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string_view::npos) return "";
+    return std::string(text.substr(start, end - start));
+}
+
+RunOptions file_input() {
+    RunOptions options;
+    options.environment = plain_locale;
+    return options;
+}
+
+RunOptions pipe_input() {
+    RunOptions options = file_input();
+    options.stdin_source = StdinSource::pipe;
+    return options;
+}
+
+PtyOptions keyboard_input(std::vector<EnvSetting> environment) {
+    PtyOptions options;
+    options.environment = std::move(environment);
+    return options;
+}
+
+std::string temp_path(std::string_view name) {
+    return ::testing::TempDir() + "nordtext_e2e_" + std::string(name) + "_" +
+           std::to_string(::getpid()) + ".txt";
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void expect_run(const RunResult& result, std::string_view out, int exit_code) {
+    EXPECT_EQ("exit code " + std::to_string(exit_code), result.describe());
+    EXPECT_PRED_FORMAT2(BytesEqual, out, result.out);
+    EXPECT_EQ("", result.err);
+}
+
+void run_cases(std::string_view program, const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(program) + ": " + c.name);
+        expect_run(run_program(program_path(program), c.args, c.input, file_input()), c.expected,
+                   c.exit_code);
+    }
+}
+
+void expect_full_disk_exits(const std::vector<ExitCase>& cases) {
+    RunOptions options = file_input();
+    options.stdout_path = "/dev/full";
+    for (const ExitCase& c : cases) {
+        SCOPED_TRACE(c.program + describe_args(c.args));
+        expect_run(run_program(program_path(c.program), c.args, c.input, options), "", c.exit_code);
+    }
+}
+
+void expect_read_failure_reports(const std::vector<std::vector<std::string>>& commands) {
+    RunOptions options = file_input();
+    // A std::string, not the bare literal: GCC 12 then gives a false
+    // -Wrestrict warning.
+    options.stdin_path = std::string("/");
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0] + describe_args({command.begin() + 1, command.end()}));
+        RunResult result = run_program(program_path(command[0]),
+                                       {command.begin() + 1, command.end()}, "", options);
+        EXPECT_EQ("exit code 5", result.describe());
+        EXPECT_EQ("", result.err);
+        EXPECT_TRUE(result.out.ends_with("\r\n") &&
+                    result.out.find("\r\n") == result.out.size() - 2)
+            << result.out;
+        EXPECT_TRUE(names_number(result.out, "5")) << result.out;
+    }
+}
+
+BannerTexts expect_help_screen(std::string_view screen, const HelpScreen& help) {
+    const int first = help.empty_lines.before_banner + 1;  // the title line
+    const std::string title_line = line_at(screen, first);
+    const std::string address = line_at(screen, first + 1);
+    const std::string contact = line_at(screen, first + 2);
+
+    const std::string title_start = help.title + ", ";
+    const std::string title_end = ", (Ver. " + help.version + ") " + help.date;
+    BannerTexts texts;
+    if (title_line.size() > title_start.size() + title_end.size() &&
+        title_line.starts_with(title_start) && title_line.ends_with(title_end)) {
+        texts.attribution = title_line.substr(
+            help.title.size(), title_line.size() - help.title.size() - title_end.size());
+    } else {
+        ADD_FAILURE() << "title line: " << title_line;
+    }
+    EXPECT_TRUE(address.starts_with("Address: ") && address.size() > 9) << address;
+    EXPECT_TRUE(contact.starts_with("Email: ") && contact.size() > 7) << contact;
+    texts.address = address;
+    texts.contact = contact;
+
+    const std::string rule(78, '=');
+    std::string expected;
+    for (int i = 0; i < help.empty_lines.before_banner; ++i) expected += "\r\n";
+    expected += rule + "\r\n" + title_line + "\r\n" + address + "\r\n" + contact + "\r\n";
+    expected += rule + "\r\n\r\n";
+    for (const std::string& line : help.text) expected += line + "\r\n";
+    for (int i = 0; i < help.empty_lines.after_text; ++i) expected += "\r\n";
+    EXPECT_PRED_FORMAT2(BytesEqual, expected, screen);
+    return texts;
+}
+
+}  // namespace nordtext::test

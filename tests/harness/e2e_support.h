@@ -1,0 +1,135 @@
+#pragma once
+
+// What the end-to-end tests of the programs share: building byte strings,
+// running a program with a plain locale, tables of cases, the help screen
+// layout and the checks for failing standard streams.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/harness/harness.h"
+
+namespace nordtext::test {
+
+/// The built file of the program with the given target name. Defined by the
+/// test program: tests/e2e/CMakeLists.txt generates it from the programs it
+/// names.
+std::string program_path(std::string_view name);
+
+// ---------------------------------------------------------------------------
+// Byte strings
+
+/// Bytes from a list of values 0..255.
+std::string bytes(std::initializer_list<int> values);
+
+/// Byte 26, which ends the input of every filter.
+inline const std::string eof_mark(1, '\x1a');
+
+/// " 'a' 'b'" for the words a and b: the words of a command, for messages.
+std::string describe_args(const std::vector<std::string>& args);
+
+/// Line `index` (from 0) of CR LF-ended text; empty when there is none.
+std::string line_at(std::string_view text, int index);
+
+// ---------------------------------------------------------------------------
+// Running the programs
+
+/// A locale that leaves bytes as they are, whatever the caller's
+/// environment: the tests that need UTF-8 say so.
+inline const std::vector<EnvSetting> plain_locale = {
+    {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}};
+
+/// Standard input from a file, the plain locale.
+RunOptions file_input();
+
+/// Standard input from a pipe, the plain locale.
+RunOptions pipe_input();
+
+/// Standard input, output and error on a terminal, with `environment`.
+PtyOptions keyboard_input(std::vector<EnvSetting> environment = plain_locale);
+
+/// A path in the test's temporary directory, distinct for `name` and for
+/// this process.
+std::string temp_path(std::string_view name);
+
+/// The bytes of a file; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
+/// Checks the exit code, standard output and an empty standard error.
+void expect_run(const RunResult& result, std::string_view out, int exit_code);
+
+/// A run of a program: its words, its standard input, the standard output
+/// and exit code it must give.
+struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string expected;
+    int exit_code;
+};
+
+/// Runs the program on every case, standard input from a file.
+void run_cases(std::string_view program, const std::vector<Case>& cases);
+
+// ---------------------------------------------------------------------------
+// Failing standard streams
+
+/// A run that must write nothing to either stream and end with `exit_code`.
+struct ExitCase {
+    std::string program;
+    std::vector<std::string> args;
+    std::string input;
+    int exit_code;
+};
+
+/// Runs every case with standard output on /dev/full, standard input from a
+/// file, and checks its exit code and that nothing reached the streams.
+void expect_full_disk_exits(const std::vector<ExitCase>& cases);
+
+/// Runs every command (the program's target name, then its words) with a
+/// directory as standard input, which fails to read (EISDIR), and checks the
+/// report of access denied: exit code 5, an empty standard error, and
+/// standard output one CR LF-ended line that names the error number 5.
+void expect_read_failure_reports(const std::vector<std::vector<std::string>>& commands);
+
+// ---------------------------------------------------------------------------
+// Help screens
+
+/// The empty lines of a help screen around its banner and text.
+struct EmptyLines {
+    int before_banner = 0;
+    int after_text = 0;
+};
+
+/// A program's help screen: empty lines, a rule of 78 '=', the title line
+/// "TITLE, <attribution>, (Ver. VERSION) DATE", an address line, a contact
+/// line, a rule, an empty line, the program's text and more empty lines;
+/// every line ends with CR LF.
+struct HelpScreen {
+    std::string title;
+    std::string version;
+    std::string date;
+    EmptyLines empty_lines;
+    std::vector<std::string> text;
+};
+
+/// The banner texts whose wording is the suite's own: the attribution on
+/// the title line, the address line and the contact line.
+struct BannerTexts {
+    std::string attribution;
+    std::string address;
+    std::string contact;
+    bool operator==(const BannerTexts&) const = default;
+};
+
+/// Checks a help screen byte for byte. The banner's own texts are taken
+/// from the output after their form has been checked; they are returned so
+/// that screens of different programs can be compared.
+BannerTexts expect_help_screen(std::string_view screen, const HelpScreen& help);
+
+}  // namespace nordtext::test
