@@ -92,8 +92,12 @@ constexpr auto keep_table = make_keep_table();
 
 }  // namespace
 
-// Each quarter of a 32-byte stretch is closed up with one shuffle, whose
-// pattern comes from the table; no branch depends on where the CRs are.
+// A 32-byte stretch holds at most one CR in most text (lines are longer
+// than that): it is stored whole, and the bytes after its CR, if any, are
+// stored again one place further left. A stretch without a CR takes the
+// same path with the CR "found" at position 32, so neither case branches on
+// the text. The rare stretch with more CRs has each quarter closed up with
+// one shuffle, whose pattern comes from the table.
 NORDTEXT_TARGET_AVX2 std::size_t drop_carriage_returns_avx2(const unsigned char* in,
                                                             std::size_t size, unsigned char* out) {
     const __m256i cr = _mm256_set1_epi8(13);
@@ -103,9 +107,19 @@ NORDTEXT_TARGET_AVX2 std::size_t drop_carriage_returns_avx2(const unsigned char*
     };
     std::size_t kept = 0;
     std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
+    // The second load reads up to 33 bytes past the stretch's start plus 32.
+    for (; i + 64 <= size; i += 32) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
         auto crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+        if ((crs & (crs - 1)) == 0) {
+            std::size_t at = _tzcnt_u32(crs);  // 32 when there is no CR
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + kept), v);
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(out + kept + at),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i + at + 1)));
+            kept += 32 - (crs != 0);
+            continue;
+        }
         __m128i first = _mm256_castsi256_si128(v);
         __m128i second = _mm256_extracti128_si256(v, 1);
         // Where each closed-up quarter starts: 8 bytes per quarter, less the

@@ -6,7 +6,7 @@
 namespace nordtext {
 
 /// How many bytes drop_carriage_returns() may write beyond what it keeps.
-inline constexpr std::size_t drop_slack = 16;
+inline constexpr std::size_t drop_slack = 64;
 
 /// Copies the bytes to `out` without any byte 13; returns how many bytes
 /// were kept. `out` must have room for `size + drop_slack` bytes.

@@ -84,6 +84,11 @@ TEST(NordTables, BlockTranslationMatchesByteByByteLookup) {
 TEST(DropCarriageReturns, RemovesEveryCrWherever) {
     std::mt19937 random(11);
     std::vector<std::string> inputs = {std::string(100, '\r'), std::string(100, 'a')};
+    // Text-like: CRs far apart, so most 32-byte stretches hold one or none,
+    // at every position.
+    std::string sparse(5000, 'x');
+    for (std::size_t at = 0; at < sparse.size(); at += 1 + random() % 60) sparse[at] = '\r';
+    inputs.push_back(sparse);
     for (std::size_t size : {0u, 1u, 31u, 32u, 33u, 64u, 65u, 500u, 4099u}) {
         std::string bytes(size, '\0');
         for (char& c : bytes) c = "ab\r\n"[random() % 4];
