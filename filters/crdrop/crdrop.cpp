@@ -107,8 +107,9 @@ NORDTEXT_TARGET_AVX2 std::size_t drop_carriage_returns_avx2(const unsigned char*
     };
     std::size_t kept = 0;
     std::size_t i = 0;
-    // The second load reads up to 33 bytes past the stretch's start plus 32.
-    for (; i + 64 <= size; i += 32) {
+    // The second load reads 32 bytes from as far as 33 bytes into the
+    // stretch, so 65 bytes must be there.
+    for (; i + 65 <= size; i += 32) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
         auto crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
         if ((crs & (crs - 1)) == 0) {

@@ -59,8 +59,9 @@ TEST(NordTables, BlockTranslationMatchesByteByByteLookup) {
         for (char& c : bytes) c = static_cast<char>(random() % 256);
         for (const Path& path : paths) {
             if (!path.available) continue;
-            std::string fast = bytes;
-            path.translate(reinterpret_cast<unsigned char*>(fast.data()), fast.size());
+            std::vector<unsigned char> exact(bytes.begin(), bytes.end());
+            path.translate(exact.data(), exact.size());
+            std::string fast(exact.begin(), exact.end());
             std::string slow = bytes;
             for (char& c : slow) c = static_cast<char>(path.map[static_cast<unsigned char>(c)]);
             EXPECT_EQ(slow, fast) << size;
@@ -83,7 +84,8 @@ TEST(NordTables, BlockTranslationMatchesByteByByteLookup) {
 
 TEST(DropCarriageReturns, RemovesEveryCrWherever) {
     std::mt19937 random(11);
-    std::vector<std::string> inputs = {std::string(100, '\r'), std::string(100, 'a')};
+    std::vector<std::string> inputs = {std::string(100, '\r'), std::string(100, 'a'),
+                                       std::string(128, 'a')};
     // Text-like: CRs far apart, so most 32-byte stretches hold one or none,
     // at every position.
     std::string sparse(5000, 'x');
@@ -101,9 +103,10 @@ TEST(DropCarriageReturns, RemovesEveryCrWherever) {
         for (auto drop :
              {byte_paths::drop_carriage_returns_portable, byte_paths::drop_carriage_returns_avx2}) {
             if (drop == byte_paths::drop_carriage_returns_avx2 && !cpu_has_avx2()) continue;
+            // Exactly as large as the input, so that a read past it shows.
+            std::vector<unsigned char> in(bytes.begin(), bytes.end());
             std::vector<unsigned char> out(bytes.size() + drop_slack);
-            std::size_t kept = drop(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                    bytes.size(), out.data());
+            std::size_t kept = drop(in.data(), in.size(), out.data());
             EXPECT_EQ(expected, std::string(out.begin(), out.begin() + static_cast<long>(kept)));
         }
     }
