@@ -47,43 +47,9 @@ class Row {
         return n;
     }
 
-    /// Appends `count` copies of `byte`, as many as fit.
-    void append(std::size_t count, unsigned char byte) {
-        std::size_t n = std::min(count, room());
-        std::memset(bytes_.data() + size_, byte, n);
-        size_ += n;
-    }
-
-    /// Appends one byte if there is room for it.
-    void push_back(unsigned char byte) {
-        if (size_ < capacity) bytes_[size_++] = byte;
-    }
-
-    /// Shortens the row to `n` bytes; a longer `n` changes nothing.
-    void truncate(std::size_t n) { size_ = std::min(size_, n); }
-
-    /// Removes the first `n` bytes (all of them when the row is shorter).
-    void erase_front(std::size_t n) {
-        n = std::min(n, size_);
-        std::memmove(bytes_.data(), bytes_.data() + n, size_ - n);
-        size_ -= n;
-    }
-
-    /// Puts `count` copies of `byte` in front of the row; whatever is pushed
-    /// beyond the capacity is lost.
-    void prepend(std::size_t count, unsigned char byte) {
-        count = std::min(count, capacity);
-        std::size_t kept = std::min(size_, capacity - count);
-        std::memmove(bytes_.data() + count, bytes_.data(), kept);
-        std::memset(bytes_.data(), byte, count);
-        size_ = count + kept;
-    }
-
     /// Sets the length after bytes were written through data(); at most the
     /// capacity.
     void set_size(std::size_t n) { size_ = std::min(n, capacity); }
-
-    friend bool operator==(const Row& a, const Row& b) { return a.view() == b.view(); }
 
   private:
     std::size_t size_ = 0;

@@ -104,14 +104,8 @@ void InStream::continue_row(Row& row) {
 std::string_view InStream::next_row_from_new_block() {
     if (next_ == end_ && !refill()) return {};
     if (!indexed_) index_carriage_returns();
-    const std::size_t limit = std::min(end_, next_ + Row::capacity);
-    const std::size_t cr = find_carriage_return(next_, limit);
-    if (cr < limit) {
-        std::string_view row(reinterpret_cast<const char*>(buffer_.data() + next_), cr - next_);
-        next_ = cr + 1;
-        line_feed_may_follow_ = true;
-        return row;
-    }
+    std::string_view row;
+    if (take_buffered_row(row)) return row;
     read_row(spill_);
     return spill_.view();
 }

@@ -41,9 +41,6 @@ class InStream {
         return next_ == end_ && !refill();
     }
 
-    /// The next byte. Only call after at_end_of_input() gave false.
-    unsigned char read_byte() { return buffer_[next_++]; }
-
     /// Reads the next row into `row`: bytes up to the next CR (or the end of
     /// the input), of which the first 255 are kept; the rest of the line is
     /// skipped, and the line end (CR, or CR LF) is consumed. A lone LF is an
@@ -55,27 +52,10 @@ class InStream {
     /// is not copied.
     std::string_view next_row() {
         if (line_feed_may_follow_) settle_line_end();
-        if (indexed_ && next_ != end_) {
-            const std::size_t limit = std::min(end_, next_ + Row::capacity);
-            const std::size_t cr = find_carriage_return(next_, limit);
-            if (cr < limit) {
-                // The common case: the whole row and its CR are in the buffer.
-                std::string_view row(reinterpret_cast<const char*>(buffer_.data() + next_),
-                                     cr - next_);
-                next_ = cr + 1;
-                // An LF right after the CR belongs to the line end; when the
-                // CR is the last buffered byte, it is looked for later.
-                if (next_ == end_) {
-                    line_feed_may_follow_ = true;
-                } else if (buffer_[next_] == line_feed) {
-                    ++next_;
-                }
-                return row;
-            }
-        }
+        std::string_view row;
+        if (indexed_ && next_ != end_ && take_buffered_row(row)) return row;
         return next_row_from_new_block();
     }
-
     /// Hands out every byte buffered before the end, refilling first when the
     /// buffer is used up, and consumes them. The bytes may be changed in
     /// place. Empty at the end of the input.
@@ -115,6 +95,23 @@ class InStream {
             if (++w * 64 >= limit) return limit;
             bits = carriage_returns_[w];
         }
+    }
+    /// Takes the next row into `row` when it lies whole, with its CR, in the
+    /// indexed buffer: the common case, with no copy. An LF right after the
+    /// CR belongs to the line end; when the CR is the last buffered byte, it
+    /// is looked for later.
+    bool take_buffered_row(std::string_view& row) {
+        const std::size_t limit = std::min(end_, next_ + Row::capacity);
+        const std::size_t cr = find_carriage_return(next_, limit);
+        if (cr == limit) return false;
+        row = {reinterpret_cast<const char*>(buffer_.data() + next_), cr - next_};
+        next_ = cr + 1;
+        if (next_ == end_) {
+            line_feed_may_follow_ = true;
+        } else if (buffer_[next_] == line_feed) {
+            ++next_;
+        }
+        return true;
     }
     /// next_row() when the row does not lie whole in the indexed buffer.
     std::string_view next_row_from_new_block();
