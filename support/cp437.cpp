@@ -1,6 +1,7 @@
 #include "support/cp437.h"
 
 #include <array>
+#include <cstring>
 
 namespace nordtext {
 namespace {
@@ -50,11 +51,82 @@ constexpr std::array<Utf8, 128> encode_all() {
 
 constexpr std::array<Utf8, 128> encoded = encode_all();
 
+// The length of the sequence that `lead` starts, and the range its second
+// byte must lie in for the sequence to be well-formed (no overlong forms, no
+// surrogates, nothing above U+10FFFF); length 0 for a byte that starts none.
+struct SequenceStart {
+    std::size_t length;
+    unsigned char second_low;
+    unsigned char second_high;
+};
+
+SequenceStart sequence_start(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
+    if (lead == 0xE0) return {3, 0xA0, 0xBF};
+    if (lead == 0xED) return {3, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
+    if (lead == 0xF0) return {4, 0x90, 0xBF};
+    if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
+    if (lead == 0xF4) return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
 }  // namespace
 
 std::string_view cp437_upper_half_utf8(std::uint8_t code) {
     const Utf8& e = encoded[static_cast<std::uint8_t>(code - 128) & 0x7F];
     return {e.bytes, e.length};
+}
+
+int cp437_from_unicode(char32_t code_point) {
+    for (std::size_t i = 0; i < upper_half.size(); ++i) {
+        if (upper_half[i] == code_point) return static_cast<int>(128 + i);
+    }
+    return -1;
+}
+
+std::size_t utf8_to_cp437(unsigned char* bytes, std::size_t size, std::size_t& incomplete) {
+    // The output never runs ahead of the input: every step reads at least
+    // as many bytes as it writes.
+    std::size_t in = 0;
+    std::size_t out = 0;
+    incomplete = 0;
+    while (in < size) {
+        const unsigned char lead = bytes[in];
+        if (lead < 0x80) {
+            bytes[out++] = lead;
+            ++in;
+            continue;
+        }
+        const SequenceStart start = sequence_start(lead);
+        // How many bytes of the sequence are present and well-formed.
+        std::size_t valid = start.length == 0 ? 0 : 1;
+        while (valid > 0 && valid < start.length && in + valid < size) {
+            const unsigned char next = bytes[in + valid];
+            const bool fits = valid == 1 ? next >= start.second_low && next <= start.second_high
+                                         : next >= 0x80 && next <= 0xBF;
+            if (!fits) break;
+            ++valid;
+        }
+        if (valid > 0 && valid < start.length && in + valid == size) {
+            incomplete = valid;
+            std::memmove(bytes + out, bytes + in, valid);
+            return out;
+        }
+        if (valid == 0 || valid < start.length) {
+            bytes[out++] = lead;
+            ++in;
+            continue;
+        }
+        char32_t code_point = lead & (0x7F >> start.length);
+        for (std::size_t k = 1; k < start.length; ++k) {
+            code_point = (code_point << 6) | (bytes[in + k] & 0x3F);
+        }
+        const int code = cp437_from_unicode(code_point);
+        bytes[out++] = code < 0 ? '?' : static_cast<unsigned char>(code);
+        in += start.length;
+    }
+    return out;
 }
 
 }  // namespace nordtext

@@ -1,10 +1,17 @@
 #include "support/host.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 namespace nordtext::host {
 
@@ -93,6 +100,119 @@ bool locale_is_utf8() {
         if (value != nullptr && *value != '\0') return names_utf8(value);
     }
     return false;
+}
+
+int open_controlling_terminal() {
+    return ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
+}
+
+void discard_typed_input(int terminal_fd) {
+    ::tcflush(terminal_fd, TCIFLUSH);
+}
+
+void report_write_failures_as_errors() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+FileInfo info_of(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_size), S_ISREG(st.st_mode), S_ISDIR(st.st_mode)};
+}
+
+/// ENOENT says nothing of where the path broke off: a missing file in an
+/// existing directory is "file not found", a missing directory is "path not
+/// found".
+int missing_path_error(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st;
+    if (::stat(directory.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return error::file_not_found;
+    return error::path_not_found;
+}
+
+OpenResult open_path(const std::string& path, int flags, bool device) {
+    for (;;) {
+        int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd >= 0) return {fd, 0};
+        if (errno == EINTR) continue;
+        if (errno == ENOENT) {
+            return {-1, device ? error::drive_not_ready : missing_path_error(path)};
+        }
+        return {-1, suite_error_number(errno)};
+    }
+}
+
+}  // namespace
+
+OpenResult open_for_reading(const std::string& path, bool without_waiting) {
+    OpenResult opened = open_path(path, O_RDONLY | (without_waiting ? O_NONBLOCK : 0), false);
+    if (opened.fd >= 0 && without_waiting) {
+        // Reads after a quick look wait as usual.
+        int flags = ::fcntl(opened.fd, F_GETFL);
+        if (flags >= 0) ::fcntl(opened.fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return opened;
+}
+
+OpenResult open_for_writing(const std::string& path, bool create) {
+    return open_path(path, O_WRONLY | (create ? O_CREAT : 0), !create);
+}
+
+std::optional<FileInfo> describe(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return std::nullopt;
+    return info_of(st);
+}
+
+std::optional<FileInfo> describe(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return info_of(st);
+}
+
+int truncate_to_empty(int fd) {
+    while (::ftruncate(fd, 0) != 0) {
+        if (errno != EINTR) return suite_error_number(errno);
+    }
+    return 0;
+}
+
+int close_file(int fd) {
+    // After EINTR the descriptor is gone on Linux; closing again could hit
+    // another one.
+    if (::close(fd) != 0 && errno != EINTR) return suite_error_number(errno);
+    return 0;
+}
+
+void remove_if_same_regular_file(const std::string& path, int fd) {
+    std::optional<FileInfo> open_file = describe(fd);
+    if (!open_file || !open_file->regular) return;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (!info_of(st).same_file_as(*open_file)) return;
+    ::unlink(path.c_str());
+}
+
+std::string current_directory() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+LocalTime local_time_now() {
+    timeval now{};
+    ::gettimeofday(&now, nullptr);
+    std::tm local{};
+    time_t seconds = now.tv_sec;
+    ::localtime_r(&seconds, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_wday,
+            local.tm_hour,        local.tm_min,     local.tm_sec,  static_cast<int>(now.tv_usec)};
 }
 
 }  // namespace nordtext::host

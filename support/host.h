@@ -6,6 +6,11 @@
 // numbers.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "support/clock_text.h"
 
 namespace nordtext::host {
 
@@ -25,6 +30,7 @@ inline constexpr int hardware_failure = 162;
 
 inline constexpr int standard_input = 0;
 inline constexpr int standard_output = 1;
+inline constexpr int standard_error = 2;
 
 /// Translates a host error code (errno value) into the suite's error number,
 /// always in 1..255:
@@ -55,5 +61,73 @@ bool is_terminal(int fd);
 /// library picks the locale: the first non-empty of LC_ALL, LC_CTYPE and LANG
 /// decides.
 bool locale_is_utf8();
+
+// ---------------------------------------------------------------------------
+// The terminal
+
+/// Opens the controlling terminal for reading and writing; -1 when the
+/// process has none (started from cron, by a service, under setsid).
+int open_controlling_terminal();
+
+/// Throws away whatever was typed on the terminal and not yet read.
+void discard_typed_input(int terminal_fd);
+
+/// Makes write failures that would end the process with a signal (a file
+/// size limit, a pipe without a reader) come back as errors instead.
+void report_write_failures_as_errors();
+
+// ---------------------------------------------------------------------------
+// Files
+
+/// What a path or an open descriptor is.
+struct FileInfo {
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::int64_t size;
+    bool regular;
+    bool directory;
+
+    bool same_file_as(const FileInfo& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+/// A descriptor, or the suite error number of the failure.
+struct OpenResult {
+    int fd;
+    int error;
+};
+
+/// Opens a path for reading. `without_waiting` opens without waiting for
+/// a writer or a carrier (for a quick look at a FIFO or a line). A missing
+/// path gives 2 when its directory exists and 3 when it does not.
+OpenResult open_for_reading(const std::string& path, bool without_waiting);
+
+/// Opens a path for writing without truncating it. `create` makes a
+/// missing file; without it (devices) a missing path gives 152, device not
+/// ready.
+OpenResult open_for_writing(const std::string& path, bool create);
+
+/// What the descriptor is; nullopt when it cannot be told.
+std::optional<FileInfo> describe(int fd);
+
+/// What the path names, following symbolic links; nullopt when nothing.
+std::optional<FileInfo> describe(const std::string& path);
+
+/// Cuts an open file to length 0. Returns 0 or the suite error number.
+int truncate_to_empty(int fd);
+
+/// Closes a descriptor. Returns 0 or the suite error number.
+int close_file(int fd);
+
+/// Removes the path when it still names the regular file that `fd` has
+/// open; anything else (a device, a FIFO, a file put in its place) stays.
+void remove_if_same_regular_file(const std::string& path, int fd);
+
+/// The absolute path of the current directory; "/" when it cannot be had.
+std::string current_directory();
+
+/// The local date and time now.
+LocalTime local_time_now();
 
 }  // namespace nordtext::host

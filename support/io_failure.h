@@ -11,6 +11,8 @@ enum class StreamDirection { reading, writing };
 struct IoFailure {
     int error_number;
     StreamDirection direction;
+    /// The descriptor of the stream that failed.
+    int fd = -1;
 };
 
 }  // namespace nordtext

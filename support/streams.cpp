@@ -41,7 +41,7 @@ void InStream::set_buffer_size(std::size_t buffer_size) {
 bool InStream::refill() {
     if (finished_) return false;
     auto [count, error] = host::read_some(fd_, buffer_.data(), read_size_);
-    if (error != 0) throw IoFailure{error, StreamDirection::reading};
+    if (error != 0) throw IoFailure{error, StreamDirection::reading, fd_};
     next_ = 0;
     end_ = count;
     indexed_ = false;
@@ -162,7 +162,7 @@ void OutStream::flush_buffer() {
     std::size_t size = used_;
     used_ = 0;
     if (int error = host::write_all(fd_, buffer_.data(), size); error != 0) {
-        throw IoFailure{error, StreamDirection::writing};
+        throw IoFailure{error, StreamDirection::writing, fd_};
     }
 }
 
@@ -196,7 +196,7 @@ void OutStream::write_block(const unsigned char* bytes, std::size_t size) {
     if (show_as_utf8_ || size < buffer_.size() / 2) return write(bytes, size);
     flush();
     if (int error = host::write_all(fd_, bytes, size); error != 0) {
-        throw IoFailure{error, StreamDirection::writing};
+        throw IoFailure{error, StreamDirection::writing, fd_};
     }
 }
 

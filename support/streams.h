@@ -163,8 +163,12 @@ class OutStream {
         write(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     }
 
-    /// Writes a CR LF.
-    void end_line() { write_text("\r\n"); }
+    /// Writes the line end: CR LF, unless set_line_end() chose another.
+    void end_line() { write_text(line_end_); }
+    /// Sets the line end that end_line() and write_line() write (a
+    /// terminal adds the CR to a bare LF by itself). Rows always end in
+    /// CR LF.
+    void set_line_end(std::string_view line_end) { line_end_ = line_end; }
     /// Writes the text followed by CR LF.
     void write_line(std::string_view text) {
         write_text(text);
@@ -182,7 +186,7 @@ class OutStream {
             return;
         }
         write_text(bytes);
-        end_line();
+        write_text("\r\n");
     }
     void write_row(const Row& row) { write_row(row.view()); }
 
@@ -205,6 +209,11 @@ class OutStream {
         if (used_ > 0) flush_buffer();
     }
 
+    /// Forgets what is buffered without writing it.
+    void discard() { used_ = 0; }
+
+    int fd() const { return fd_; }
+
   private:
     void flush_buffer();
     void write_repeated_slowly(std::size_t count, unsigned char byte);
@@ -214,6 +223,7 @@ class OutStream {
     std::vector<unsigned char> buffer_;
     std::size_t used_ = 0;
     bool show_as_utf8_;
+    std::string_view line_end_ = "\r\n";
 };
 
 }  // namespace nordtext

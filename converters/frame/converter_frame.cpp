@@ -1,0 +1,312 @@
+#include "converters/frame/converter_frame.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/arguments.h"
+#include "support/banner.h"
+#include "support/clock_text.h"
+#include "support/file_checks.h"
+#include "support/file_names.h"
+#include "support/host.h"
+#include "support/io_failure.h"
+#include "support/prompts.h"
+#include "support/run_end.h"
+#include "support/streams.h"
+#include "support/text.h"
+
+namespace nordtext {
+namespace {
+
+/// Source and destination each get a buffer of this size.
+constexpr std::size_t file_buffer_size = 4096;
+/// With "/m", a key wait after every this many rows on the console.
+constexpr int rows_per_page = 24;
+/// The length of a row that may have lost bytes to the row cut.
+constexpr std::size_t full_row = Row::capacity;
+
+/// A word that starts with "/" is a switch, unless it holds a second "/":
+/// then it is an absolute path.
+bool is_switch_word(std::string_view word) {
+    return !word.empty() && word[0] == '/' && word.find('/', 1) == std::string_view::npos;
+}
+
+[[noreturn]] void show_usage(Console& console, const Converter& converter) {
+    console.end_line();
+    converter.print_usage_lines(console);
+    if (converter.gap_after_usage) console.end_line();
+    console.write_text("   or: ");
+    console.write_text(converter.name);
+    console.write_line(" ? for instructions");
+    throw EndRun{exit_code::refused};
+}
+
+struct FileNames {
+    std::string source;
+    std::string destination;
+};
+
+/// The first two words that are not switches; help for "?" as the first
+/// word, the usage for fewer than two names.
+FileNames pick_file_names(Console& console, const Converter& converter,
+                          const std::vector<std::string>& words) {
+    if (!words.empty() && words[0] == "?") {
+        converter.show_help(console);
+        throw EndRun{exit_code::success};
+    }
+    std::vector<const std::string*> names;
+    for (const std::string& word : words) {
+        if (!is_switch_word(word)) names.push_back(&word);
+    }
+    if (names.size() < 2) show_usage(console, converter);
+    return {*names[0], *names[1]};
+}
+
+SwitchFlags read_switches(Console& console, const Converter& converter,
+                          const std::vector<std::string>& words) {
+    SwitchFlags flags{};
+    for (const std::string& word : words) {
+        if (!is_switch_word(word)) continue;
+        int index = switch_index(converter, to_lower(word));
+        if (index < 0) show_usage(console, converter);
+        flags[static_cast<std::size_t>(index)] = true;
+    }
+    return flags;
+}
+
+bool flag(const Converter& converter, const SwitchFlags& flags, std::string_view text) {
+    int index = switch_index(converter, text);
+    return index >= 0 && flags[static_cast<std::size_t>(index)];
+}
+
+/// One copy of the source into the destination, row by row.
+class CopyRun {
+  public:
+    CopyRun(Console& console, const Converter& converter, const SwitchFlags& flags,
+            const std::string& source_name, const std::string& destination_name,
+            bool destination_not_console)
+        : console_(console),
+          converter_(converter),
+          rules_(converter.copy),
+          flags_(flags),
+          source_name_(source_name),
+          destination_name_(destination_name),
+          to_console_(!destination_not_console),
+          paging_(to_console_ && flag(converter, flags, "/m")),
+          progress_(rules_.show_progress && !to_console_) {}
+
+    /// Copies every row and closes both files; returns the rows written.
+    std::uint64_t copy() {
+        source_ = open_source(console_, source_name_);
+        OpenDestination opened = open_destination(console_, destination_name_, !to_console_,
+                                                  source_name_, *source_);
+        if (opened.error != 0) {
+            close_source();
+            throw EndRun{opened.error};
+        }
+        destination_fd_ = opened.fd;
+        std::optional<OutStream> file;
+        if (!to_console_) file.emplace(destination_fd_, file_buffer_size, false);
+        out_ = to_console_ ? &console_.out() : &*file;
+        InStream in(source_->fd, file_buffer_size);
+        if (progress_) {
+            console_.write_text("Working ");
+            console_.flush();
+        }
+        try {
+            while (!in.at_end_of_input()) copy_row(in.next_row());
+        } catch (const IoFailure& failure) {
+            if (failure.direction != StreamDirection::reading || failure.fd != source_->fd) throw;
+            fail_fatally(console_, failure.error_number, "READING " + source_name_);
+        }
+        close_source();
+        close_destination();
+        if (progress_) console_.end_line();
+        return rows_;
+    }
+
+  private:
+    void copy_row(std::string_view text) {
+        if (rules_.row_limit != 0 && text.size() > rules_.row_limit) stop_for_long_row();
+        if (rules_.warn_full_rows && text.size() == full_row && !warned_) warn_full_row();
+        converter_.translate_row(text, flags_, row_);
+        try {
+            out_->write_row(row_);
+        } catch (const IoFailure& failure) {
+            if (failure.fd != out_->fd()) throw;
+            stop_for_write_error(failure.error_number);
+        }
+        ++rows_;
+        if (progress_ && rows_ % 100 == 0) {
+            console_.write_text(std::to_string(rows_ / 100) + " ");
+            console_.flush();
+        }
+        if (paging_) {
+            if (++page_rows_ == rows_per_page) {
+                wait_for_enter(console_);
+                page_rows_ = 0;
+            }
+        }
+    }
+
+    void warn_full_row() {
+        if (rows_ > 100) console_.end_line();
+        console_.write_line("WARNING: A ROW IN " + source_name_ + " EXCEEDS " +
+                            std::to_string(full_row - 1) + " CHARACTERS");
+        warned_ = true;
+    }
+
+    [[noreturn]] void stop_for_long_row() {
+        console_.write_line("A ROW IN " + source_name_ + " EXCEEDS " +
+                            std::to_string(rules_.row_limit) + " CHARACTERS");
+        close_source();
+        if (!to_console_) {
+            abandon_destination();
+            console_.write_line("FILE " + destination_name_ + " DISCARDED");
+        }
+        throw EndRun{exit_code::refused};
+    }
+
+    [[noreturn]] void stop_for_write_error(int error) {
+        if (error == host::error::disk_full) {
+            console_.write_line("ERROR IN WRITING TO " + destination_name_);
+            if (!to_console_) {
+                abandon_destination();
+                console_.write_line(rules_.disk_full_names_file
+                                        ? "THE DISK IS FULL, " + destination_name_ + " DISCARDED"
+                                        : std::string("THE DISK IS FULL, FILE DISCARDED"));
+            }
+        } else {
+            // What was written so far stays.
+            console_.write_line("WRITING TO " + destination_name_ + " DENIED");
+            console_.write_line(run_time_error_line(error));
+        }
+        close_source();
+        throw EndRun{error};
+    }
+
+    /// Closes the destination unwritten and removes it, if it is a file.
+    void abandon_destination() {
+        out_->discard();
+        host::remove_if_same_regular_file(device_path(destination_name_), destination_fd_);
+        host::close_file(destination_fd_);
+        destination_fd_ = -1;
+    }
+
+    void close_source() {
+        if (!source_ || source_->is_console) return;
+        int fd = std::exchange(source_->fd, -1);
+        if (int error = host::close_file(fd); error != 0) {
+            fail_fatally(console_, error, "CLOSING " + source_name_);
+        }
+    }
+
+    void close_destination() {
+        if (to_console_) return;
+        int error = 0;
+        try {
+            out_->flush();
+        } catch (const IoFailure& failure) {
+            error = failure.error_number;
+        }
+        int close_error = host::close_file(destination_fd_);
+        destination_fd_ = -1;
+        if (error == 0) error = close_error;
+        if (error == 0) return;
+        if (!rules_.report_failed_close) {
+            fail_fatally(console_, error, "WRITING " + destination_name_);
+        }
+        if (progress_) console_.end_line();
+        console_.write_line("FAILED TO CLOSE " + destination_name_ + " PROPERLY");
+        console_.write_line("DISK FULL(?), FILE MAY BE TRUNCATED");
+        throw EndRun{error};
+    }
+
+    Console& console_;
+    const Converter& converter_;
+    const CopyRules& rules_;
+    const SwitchFlags& flags_;
+    const std::string& source_name_;
+    const std::string& destination_name_;
+    const bool to_console_;
+    const bool paging_;
+    const bool progress_;
+    std::optional<OpenSource> source_;
+    int destination_fd_ = -1;
+    OutStream* out_ = nullptr;
+    Row row_;
+    std::uint64_t rows_ = 0;
+    int page_rows_ = 0;
+    bool warned_ = false;
+};
+
+void run(Console& console, const Converter& converter, const std::vector<std::string>& words) {
+    const double start = seconds_since_midnight(host::local_time_now());
+    print_banner(console.out(), converter.name, converter.version, converter.date);
+    FileNames names = pick_file_names(console, converter, words);
+    const SwitchFlags flags = read_switches(console, converter, words);
+    console.end_line();
+    if (flag(converter, flags, "/p")) pause_for_disk_change(console);
+    if (converter.echo_switches != nullptr) converter.echo_switches(console, flags);
+
+    check_source(console, names.source);
+    const bool destination_not_console =
+        check_destination(console, names.source, names.destination);
+    if (!destination_not_console && converter.key_wait_before_console_rows) {
+        wait_for_enter(console);
+    }
+    CopyRun copy(console, converter, flags, names.source, names.destination,
+                 destination_not_console);
+    const std::uint64_t rows = copy.copy();
+
+    // Devices get no report, except NUL.
+    if (!is_device_name(names.destination) || to_lower(names.destination) == "nul") {
+        report_file_ready(console, names.destination, destination_not_console, rows);
+    }
+    console.end_line();
+    const LocalTime now = host::local_time_now();
+    console.write_text(" DATE: " + date_text(now) + " " + time_text(now) + "   ELAPSED: " +
+                       elapsed_text(start, seconds_since_midnight(now)));
+    console.end_line();
+}
+
+}  // namespace
+
+int switch_index(const Converter& converter, std::string_view text) {
+    for (std::size_t i = 0; i < converter.switches.size(); ++i) {
+        if (converter.switches[i] == text) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int run_converter(const Converter& converter, int argc, const char* const* argv) {
+    host::report_write_failures_as_errors();
+    Console console = Console::open();
+    int code = exit_code::success;
+    try {
+        try {
+            run(console, converter, command_words(argc, argv));
+        } catch (const IoFailure& failure) {
+            // The console itself, or standard output for a help screen.
+            code = failure.error_number;
+            fail_fatally(console, failure.error_number,
+                         failure.fd == host::standard_output ? "WRITING STANDARD OUTPUT"
+                                                             : "ON THE CONSOLE");
+        }
+    } catch (const EndRun& end) {
+        code = end.exit_code;
+    } catch (const IoFailure& failure) {
+        // The console failed while reporting.
+        code = failure.error_number;
+    }
+    try {
+        console.flush();
+    } catch (const IoFailure& failure) {
+        if (code == exit_code::success) code = failure.error_number;
+    }
+    return code;
+}
+
+}  // namespace nordtext

@@ -1,0 +1,71 @@
+#pragma once
+
+// What the file converters share: the command line (two file names and
+// switches), the usage message, the run from banner to completion report,
+// and the row copy loop. A converter supplies its texts, its switch table
+// and its row step; the copy rules say where BKSWEEP's loop differs.
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "support/console.h"
+#include "support/row.h"
+
+namespace nordtext {
+
+/// The state of a converter's switches, by their place in its table.
+using SwitchFlags = std::array<bool, 8>;
+
+/// How the copy loop treats long rows, progress, a full disk and the final
+/// close of the destination.
+struct CopyRules {
+    /// A row longer than this stops the run and discards the destination;
+    /// 0 for no limit.
+    std::size_t row_limit = 0;
+    /// Warn once per run about a row of 255 bytes, and go on copying.
+    bool warn_full_rows = false;
+    /// Show "Working " and the hundreds of rows copied, unless the rows go
+    /// to the console.
+    bool show_progress = false;
+    /// Name the destination in the full-disk message.
+    bool disk_full_names_file = false;
+    /// Report a failed final close with its own two lines rather than the
+    /// fatal report.
+    bool report_failed_close = false;
+};
+
+struct Converter {
+    /// The program name used in every text.
+    std::string_view name;
+    std::string_view version;
+    std::string_view date;
+    /// The switches, "/" and a lower-case letter each. The frame acts on
+    /// "/p" (pause) and "/m" (more) itself.
+    std::span<const std::string_view> switches;
+    /// The usage lines, also shown by the help screen.
+    void (*print_usage_lines)(Console& console);
+    /// An empty line between the usage lines and "   or: ...".
+    bool gap_after_usage;
+    /// Writes the help screen, to the console or wherever the converter
+    /// sends it.
+    void (*show_help)(Console& console);
+    /// Writes the switch state after the command line; may be null.
+    void (*echo_switches)(Console& console, const SwitchFlags& flags);
+    /// Wait for Enter before rows start on the console.
+    bool key_wait_before_console_rows;
+    CopyRules copy;
+    /// Turns a source row (at most the row limit) into the row to write.
+    void (*translate_row)(std::string_view row, const SwitchFlags& flags, Row& out);
+};
+
+/// Runs the converter on its command line and returns the exit code: 0 when
+/// the destination was written whole (or help was asked for), the host
+/// error number when a host error stopped the run, 1 for every other stop.
+int run_converter(const Converter& converter, int argc, const char* const* argv);
+
+/// The index of `text` in the switch table, or -1.
+int switch_index(const Converter& converter, std::string_view text);
+
+}  // namespace nordtext

@@ -1,0 +1,53 @@
+#pragma once
+
+// LIFTNORD's translation: 7-bit Scandinavian text (brackets and braces for
+// the letters), and on request VAX names, caret notations and control bytes
+// of the letters, into code page 437.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "support/row.h"
+#include "support/streams.h"
+
+namespace nordtext::liftnord {
+
+/// The six letters, in the order every table below follows: ä å ö Ä Å Ö.
+inline constexpr std::array<std::string_view, 6> letters{"\x84", "\x86", "\x94",
+                                                         "\x8E", "\x8F", "\x99"};
+
+/// The VAX names of the C1 codes that carry the letters' numbers.
+inline constexpr std::array<std::string_view, 6> vax_sequences{"<IND>", "<SSA>", "<CCH>",
+                                                               "<SS2>", "<SS3>", "<X99>"};
+
+/// The caret notation of each letter's code with the top bit cleared.
+inline constexpr std::array<std::string_view, 6> caret_sequences{"^D", "^F", "^T",
+                                                                 "^N", "^O", "^Y"};
+
+using ByteMap = std::array<std::uint8_t, 256>;
+
+/// [ \ ] { | } become Ä Ö Å ä ö å; every other byte stays.
+extern const ByteMap letter_map;
+/// The letter map, and the control bytes 4 6 14 15 20 25 become ä å Ä Å ö Ö.
+extern const ByteMap control_map;
+
+/// What the switches ask for besides the letters.
+struct Translation {
+    bool vax;
+    bool caret;
+    bool control;
+};
+
+/// Translates one row: each byte through the control map (with "/o") or
+/// the letter map, then every VAX sequence (with "/v"), then every caret
+/// sequence (with "/c") replaced by its letter, in table order.
+void translate_row(std::string_view row, const Translation& translation, Row& out);
+
+/// The help screen's listings, one line each, line end included.
+void print_letter_listing(OutStream& out);
+void print_vax_listing(OutStream& out);
+void print_caret_listing(OutStream& out);
+void print_control_listing(OutStream& out);
+
+}  // namespace nordtext::liftnord

@@ -1,0 +1,22 @@
+#pragma once
+
+// How a converter run ends early: the routine that decides writes its
+// message, then throws EndRun, which the program's entry turns into the
+// exit code.
+
+namespace nordtext {
+
+struct EndRun {
+    int exit_code;
+};
+
+namespace exit_code {
+/// The run did its job (or showed the help screen that was asked for).
+inline constexpr int success = 0;
+/// The run stopped for a reason that is not a host error: a bad command
+/// line, a refused name, a declined question, a row over the limit. Host
+/// errors end with their own error number.
+inline constexpr int refused = 1;
+}  // namespace exit_code
+
+}  // namespace nordtext

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "converters/bksweep/row_filters.h"
+#include "converters/dropnord/dropnord_table.h"
+#include "support/row.h"
+
+namespace nordtext {
+namespace {
+
+constexpr int BS = 8;
+
+std::string bytes_of(const std::vector<int>& values) {
+    std::string bytes;
+    for (int v : values) bytes += static_cast<char>(v);
+    return bytes;
+}
+
+/// The bytes as decimal numbers, for readable failure messages.
+std::string listed(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(static_cast<unsigned char>(c));
+    }
+    return "[" + out + "]";
+}
+
+struct RowCase {
+    std::vector<int> input;
+    std::vector<int> expected;
+};
+
+// ---------------------------------------------------------------- backspaces
+
+TEST(SweepBackspaces, ReplaysTheEdgeCases) {
+    const RowCase cases[] = {
+        {{'a', 'b', 'c', BS, BS, 'd'}, {'a', 'd'}},
+        {{BS, BS, 'a', 'b'}, {'a', 'b'}},
+        {{'a', 'b', BS, BS, BS, 'c'}, {'c'}},
+        {{'a', 'b', 'c', BS}, {'a', 'b'}},
+        {{BS, BS, BS}, {}},
+        {{'a', 'b', 127, 'c'}, {'a', 'b', 127, 'c'}},
+        {{'a', 9, BS, 'b'}, {'a', 'b'}},
+        {{'a', 'b', 10, BS, 'c'}, {'a', 'b', 'c'}},
+        {{'x', 1, BS, 'y'}, {'x', 'y'}},
+        // Noise bytes are plain characters here.
+        {{'w', '3', BS, 255, 0}, {'w', 255, 0}},
+        // A leading run is dropped without eating what follows.
+        {{BS, 'a', BS, BS, 'b', 'c', BS, 'd'}, {'b', 'd'}},
+        {{}, {}},
+    };
+    for (const RowCase& c : cases) {
+        Row row(bytes_of(c.input));
+        sweep_backspaces(row);
+        EXPECT_EQ(listed(bytes_of(c.expected)), listed(row.view()))
+            << "input " << listed(bytes_of(c.input));
+    }
+}
+
+TEST(SweepBackspaces, FullRowWithoutBackspacesIsUnchanged) {
+    std::string full;
+    for (std::size_t i = 0; i < Row::capacity; ++i) full += static_cast<char>(i == BS ? 0 : i);
+    Row row(full);
+    sweep_backspaces(row);
+    EXPECT_EQ(full, row.view());
+}
+
+TEST(SweepBackspaces, MatchesAnEditedScreenLine) {
+    // A screen line edited key by key, as the terminal showed it.
+    std::mt19937 random(5);
+    for (int round = 0; round < 2000; ++round) {
+        std::string input(random() % (Row::capacity + 1), '\0');
+        for (char& c : input) c = "ab\b\x7f\n"[random() % 5];
+        std::string screen;
+        for (char c : input) {
+            if (c != '\b') {
+                screen += c;
+            } else if (!screen.empty()) {
+                screen.pop_back();
+            }
+        }
+        Row row(input);
+        sweep_backspaces(row);
+        ASSERT_EQ(screen, row.view()) << listed(input);
+    }
+}
+
+// --------------------------------------------------------------------- noise
+
+TEST(NoiseStrings, AreTheFiveFixedPairsInOrder) {
+    const std::pair<int, int> expected[] = {
+        {119, 51}, {134, 105}, {132, 95}, {120, 68}, {126, 114}};
+    ASSERT_EQ(std::size(expected), noise_strings.size());
+    for (std::size_t i = 0; i < noise_strings.size(); ++i) {
+        EXPECT_EQ(bytes_of({expected[i].first, expected[i].second}), noise_strings[i]) << i;
+    }
+}
+
+TEST(FilterNoise, KeepsExactlyTheCleanBytes) {
+    // Each byte on its own, so that no noise string can form.
+    auto clean = [](int b) {
+        return b == 8 || b == 10 || b == 12 || (b >= ' ' && b <= '}') || b == 132 || b == 134 ||
+               b == 142 || b == 143 || b == 148 || b == 153;
+    };
+    for (int b = 0; b < 256; ++b) {
+        Row row(bytes_of({b}));
+        filter_noise(row);
+        EXPECT_EQ(clean(b) ? 1u : 0u, row.size()) << "byte " << b;
+        EXPECT_EQ(clean(b), in_clean_set(static_cast<unsigned char>(b))) << "byte " << b;
+    }
+}
+
+TEST(FilterNoise, CleansTheEdgeCases) {
+    const RowCase cases[] = {
+        {{'H', 'e', 'l', 'l', 'o', '~'}, {'H', 'e', 'l', 'l', 'o'}},
+        {{'a', 'b', 'c', 9, 'd', 'e', 'f'}, {'a', 'b', 'c', 'd', 'e', 'f'}},
+        {{'a', 10, 'b', 12, 'c'}, {'a', 10, 'b', 12, 'c'}},
+        {{'a', 132, 'b', 129, 'c'}, {'a', 132, 'b', 'c'}},
+        {{'w', 'w', '3', '3'}, {}},
+        // Removing "w3" forms "xD", whose turn comes later.
+        {{'x', 'w', '3', 'D'}, {}},
+        // Removing "xD" forms "w3", whose turn has passed.
+        {{'w', 'x', 'D', '3'}, {'w', '3'}},
+        {{'~', 'r'}, {'r'}},
+        {{134, 'i'}, {}},
+        {{132, '_'}, {}},
+        {{143, 'i'}, {143, 'i'}},
+        {{134, 'I'}, {134, 'I'}},
+        {{'W', '3', 'x', 'd'}, {'W', '3', 'x', 'd'}},
+        // A dropped byte between the halves lets the string form.
+        {{'w', 1, '3', 'x', 200, 'D'}, {}},
+        // Removing "ä_" forms "åi" and "w3", whose turns have passed.
+        {{134, 132, '_', 'i', 'w', 132, '_', '3'}, {134, 'i', 'w', '3'}},
+        {{BS, 'a'}, {BS, 'a'}},
+        {{0, 9, 13, 27, 127, 128, 255}, {}},
+        {{}, {}},
+    };
+    for (const RowCase& c : cases) {
+        Row row(bytes_of(c.input));
+        filter_noise(row);
+        EXPECT_EQ(listed(bytes_of(c.expected)), listed(row.view()))
+            << "input " << listed(bytes_of(c.input));
+    }
+}
+
+TEST(DeleteAll, RemovesEveryOccurrenceIncludingThoseFormedByJoins) {
+    struct Case {
+        std::string pattern;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {"w3", "ww33", ""},   {"w3", "a w3 b w3", "a  b "}, {"w3", "wW33", "wW33"},
+        {"ab", "aabbab", ""}, {"ab", "aaabbx", "ax"},       {"aba", "ababa", "ba"},
+        {"abc", "ab", "ab"},  {"", "abc", "abc"},           {"x", "xxx", ""},
+        {"w3", "", ""},
+    };
+    for (const Case& c : cases) {
+        Row row(c.input);
+        delete_all(c.pattern, row);
+        EXPECT_EQ(c.expected, row.view()) << c.pattern << " in " << c.input;
+    }
+}
+
+TEST(DeleteAll, MatchesRestartingFromTheStart) {
+    std::mt19937 random(9);
+    for (std::string pattern : {"ab", "aa", "aba", "abab", "b"}) {
+        for (int round = 0; round < 500; ++round) {
+            std::string input(random() % (Row::capacity + 1), '\0');
+            for (char& c : input) c = "abc"[random() % 3];
+            std::string expected = input;
+            for (std::size_t at; (at = expected.find(pattern)) != std::string::npos;) {
+                expected.erase(at, pattern.size());
+            }
+            Row row(input);
+            delete_all(pattern, row);
+            ASSERT_EQ(expected, row.view()) << pattern << " in " << input;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ dropnord
+
+TEST(DropNord, EveryByteGoesToItsNearestSevenBitCharacter) {
+    // Built from the drawing characters by result and from the runs of
+    // letters and signs between them.
+    int expected[256];
+    std::fill(std::begin(expected), std::end(expected), -1);
+    auto set = [&](int b, char c) {
+        ASSERT_EQ(-1, expected[b]) << "byte " << b << " given twice";
+        expected[b] = static_cast<unsigned char>(c);
+    };
+    for (int b = 0; b < 128; ++b) set(b, static_cast<char>(b));
+    const std::pair<char, std::vector<std::pair<int, int>>> drawing[] = {
+        {'+', {{169, 170}, {180, 185}, {187, 195}, {197, 204}, {206, 218}, {241, 241}}},
+        {'!', {{179, 179}, {186, 186}, {221, 222}}},
+        {'-', {{196, 196}, {205, 205}}},
+        {'#', {{176, 178}, {219, 220}, {223, 223}}},
+        {'.', {{171, 172}, {249, 250}, {254, 254}}},
+        {' ', {{255, 255}}},
+    };
+    for (const auto& [result, ranges] : drawing) {
+        for (auto [first, last] : ranges) {
+            for (int b = first; b <= last; ++b) set(b, result);
+        }
+    }
+    const std::pair<int, std::string> letters[] = {
+        {128,
+         "cueaaaaceeeiiiAA"
+         "EaAooouuyOUcLyPf"
+         "aiounNao?"},
+        {173, "i<>"},
+        {224, "abGpSsmtFTOd@oen="},
+        {242, "><()/=o"},
+        {251, "Rn2"},
+    };
+    for (const auto& [first, run] : letters) {
+        for (std::size_t i = 0; i < run.size(); ++i) set(first + static_cast<int>(i), run[i]);
+    }
+
+    for (int b = 0; b < 256; ++b) {
+        ASSERT_NE(-1, expected[b]) << "byte " << b << " not given";
+        EXPECT_EQ(expected[b], drop_to_7bit(static_cast<unsigned char>(b))) << "byte " << b;
+    }
+    // The same through whole rows: the lower and the upper half.
+    for (int half = 0; half < 2; ++half) {
+        std::string input, output;
+        for (int b = half * 128; b < half * 128 + 128; ++b) {
+            input += static_cast<char>(b);
+            output += static_cast<char>(expected[b]);
+        }
+        Row row(input);
+        translate_dropnord(row);
+        EXPECT_EQ(listed(output), listed(row.view())) << "half " << half;
+    }
+}
+
+TEST(DropNord, TranslatesTheEdgeCases) {
+    const RowCase cases[] = {
+        {{132, 134, 148, 142, 143, 153}, {'a', 'a', 'o', 'A', 'A', 'O'}},
+        {{128, 157, 255}, {'c', 'y', ' '}},
+        // The brackets and braces of the 7-bit national variant stay.
+        {{'[', '\\', ']', '{', '|', '}', 0, 127}, {'[', '\\', ']', '{', '|', '}', 0, 127}},
+        // A double-line box.
+        {{201, 205, 187, 186, ' ', 186, 200, 205, 188},
+         {'+', '-', '+', '!', ' ', '!', '+', '-', '+'}},
+        {{236, 225}, {'@', 'b'}},
+        {{}, {}},
+    };
+    for (const RowCase& c : cases) {
+        Row row(bytes_of(c.input));
+        translate_dropnord(row);
+        EXPECT_EQ(listed(bytes_of(c.expected)), listed(row.view()))
+            << "input " << listed(bytes_of(c.input));
+    }
+}
+
+TEST(DropNord, LongRowKeepsItsLength) {
+    for (std::size_t size : {248u, 255u}) {
+        std::string input;
+        for (std::size_t i = 0; i < size; ++i) input += static_cast<char>(128 + i % 128);
+        Row row(input);
+        translate_dropnord(row);
+        ASSERT_EQ(size, row.size());
+        for (std::size_t i = 0; i < size; ++i) {
+            EXPECT_LT(row[i], 128) << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace nordtext
