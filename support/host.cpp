@@ -8,8 +8,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <string_view>
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -159,6 +160,17 @@ void ignore_sigpipe() {
     (void)done;
 }
 
+/// In the child: applies the setup; false when a step failed.
+bool apply_child_setup(const ChildSetup& setup) {
+    if (setup.working_directory && ::chdir(setup.working_directory->c_str()) != 0) return false;
+    if (setup.file_size_limit) {
+        rlimit limit{static_cast<rlim_t>(*setup.file_size_limit),
+                     static_cast<rlim_t>(*setup.file_size_limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
+    }
+    return true;
+}
+
 int remaining_ms(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
@@ -256,7 +268,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     if (pid == 0) {
         int in_fd = through_pipe ? stdin_pipe.read.get() : stdin_file.get();
         int out_fd = stdout_file.is_open() ? stdout_file.get() : out.write.get();
-        if (::dup2(in_fd, STDIN_FILENO) < 0 || ::dup2(out_fd, STDOUT_FILENO) < 0 ||
+        if ((options.new_session && ::setsid() < 0) || !apply_child_setup(options.child) ||
+            ::dup2(in_fd, STDIN_FILENO) < 0 || ::dup2(out_fd, STDOUT_FILENO) < 0 ||
             ::dup2(err.write.get(), STDERR_FILENO) < 0) {
             ::_exit(127);
         }
@@ -326,8 +339,10 @@ RunResult run_on_pty(const std::string& program, const std::vector<std::string>&
     set_close_on_exec(slave.get());
     termios mode{};
     if (::tcgetattr(slave.get(), &mode) != 0) fail_setup("tcgetattr");
-    ::cfmakeraw(&mode);
-    if (::tcsetattr(slave.get(), TCSANOW, &mode) != 0) fail_setup("tcsetattr");
+    if (!options.cooked) {
+        ::cfmakeraw(&mode);
+        if (::tcsetattr(slave.get(), TCSANOW, &mode) != 0) fail_setup("tcsetattr");
+    }
 
     Fd stdin_file;
     if (options.stdin_bytes) stdin_file = temporary_file_with(*options.stdin_bytes);
@@ -340,6 +355,7 @@ RunResult run_on_pty(const std::string& program, const std::vector<std::string>&
         int in_fd = stdin_file.is_open() ? stdin_file.get() : slave.get();
         int out_fd = stdout_file.is_open() ? stdout_file.get() : slave.get();
         if (::setsid() < 0 || ::ioctl(slave.get(), TIOCSCTTY, 0) < 0 ||
+            !apply_child_setup(options.child) ||
             ::dup2(in_fd, STDIN_FILENO) < 0 || ::dup2(out_fd, STDOUT_FILENO) < 0 ||
             ::dup2(slave.get(), STDERR_FILENO) < 0) {
             ::_exit(127);

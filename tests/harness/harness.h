@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,6 +22,15 @@ namespace nordtext::test {
 struct EnvSetting {
     std::string name;
     std::optional<std::string> value;
+};
+
+/// What the child sets up for itself before it starts the program.
+struct ChildSetup {
+    /// The child's current directory.
+    std::optional<std::string> working_directory;
+    /// A limit on the size of files the child writes (RLIMIT_FSIZE), in
+    /// bytes.
+    std::optional<std::uint64_t> file_size_limit;
 };
 
 /// Where the child's standard input comes from in run_program.
@@ -42,6 +52,10 @@ struct RunOptions {
     std::vector<EnvSetting> environment;
     /// A child still running after this long is killed; the result says so.
     std::chrono::milliseconds timeout{60000};
+    /// Starts the child in a session of its own, without a controlling
+    /// terminal, as under cron or setsid.
+    bool new_session = false;
+    ChildSetup child;
 };
 
 /// How a child process ended and what it wrote.
@@ -88,6 +102,10 @@ struct PtyOptions {
     std::optional<std::string> stdout_path;
     std::vector<EnvSetting> environment;
     std::chrono::milliseconds timeout{60000};
+    /// The terminal's usual line mode (echo, line editing, CR LF on output)
+    /// instead of raw mode.
+    bool cooked = false;
+    ChildSetup child;
     unsigned short rows = 25;
     unsigned short columns = 80;
 };

@@ -1,0 +1,73 @@
+#include "tests/harness/converter_support.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+
+namespace nordtext::test {
+
+ScratchDir::ScratchDir() {
+    std::string pattern = "/tmp/nordtext-conv-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    // Tests may leave read-only directories behind; open them up first.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string console_banner(std::string_view title, std::string_view version,
+                           std::string_view date) {
+    std::string banner = "\n";
+    banner.append(title).append(", a nordtext text utility, (Ver. ").append(version);
+    banner.append(") ").append(date).append("\n");
+    banner.append("Address: Nordtext Utilities, 12 Harbour Lane, 00100 Example Town\n");
+    return banner;
+}
+
+std::string crlf_rows(const std::vector<std::string>& rows) {
+    std::string s;
+    for (const std::string& row : rows) s += row + "\r\n";
+    return s;
+}
+
+std::string mask_clock(std::string_view transcript) {
+    static const std::regex date_line(
+        R"( DATE: (Sun|Mon|Tue|Wed|Thu|Fri|Sat)-([1-9]|[12][0-9]|3[01])-)"
+        R"((January|February|March|April|May|June|July|August|September|October|November|December))"
+        R"(-[0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]   ELAPSED: [0-9]{2}:[0-5][0-9]:[0-5][0-9]\.[0-9]{2})");
+    return std::regex_replace(std::string(transcript), date_line,
+                              " DATE: <date> <time>   ELAPSED: <elapsed>");
+}
+
+RunResult run_on_console(std::string_view program, const std::vector<std::string>& args,
+                         PtyOptions options) {
+    return run_on_pty(program_path(program), args, options);
+}
+
+RunResult run_without_terminal(std::string_view program, const std::vector<std::string>& args,
+                               std::string_view answers, RunOptions options) {
+    options.new_session = true;
+    return run_program(program_path(program), args, answers, options);
+}
+
+}  // namespace nordtext::test
