@@ -100,8 +100,8 @@ class CopyRun {
     /// Copies every row and closes both files; returns the rows written.
     std::uint64_t copy() {
         source_ = open_source(console_, source_name_);
-        OpenDestination opened = open_destination(console_, destination_name_, !to_console_,
-                                                  source_name_, *source_);
+        OpenDestination opened =
+            open_destination(console_, destination_name_, !to_console_, source_name_, *source_);
         if (opened.error != 0) {
             close_source();
             throw EndRun{opened.error};
@@ -267,8 +267,8 @@ void run(Console& console, const Converter& converter, const std::vector<std::st
     }
     console.end_line();
     const LocalTime now = host::local_time_now();
-    console.write_text(" DATE: " + date_text(now) + " " + time_text(now) + "   ELAPSED: " +
-                       elapsed_text(start, seconds_since_midnight(now)));
+    console.write_text(" DATE: " + date_text(now) + " " + time_text(now) +
+                       "   ELAPSED: " + elapsed_text(start, seconds_since_midnight(now)));
     console.end_line();
 }
 
@@ -291,9 +291,9 @@ int run_converter(const Converter& converter, int argc, const char* const* argv)
         } catch (const IoFailure& failure) {
             // The console itself, or standard output for a help screen.
             code = failure.error_number;
-            fail_fatally(console, failure.error_number,
-                         failure.fd == host::standard_output ? "WRITING STANDARD OUTPUT"
-                                                             : "ON THE CONSOLE");
+            fail_fatally(
+                console, failure.error_number,
+                failure.fd == host::standard_output ? "WRITING STANDARD OUTPUT" : "ON THE CONSOLE");
         }
     } catch (const EndRun& end) {
         code = end.exit_code;

@@ -13,12 +13,12 @@ struct BytePair {
 };
 
 constexpr std::array<BytePair, 6> letter_pairs{{
-    {'[', 0x8E},  // Ä
-    {'\\', 0x99}, // Ö
-    {']', 0x8F},  // Å
-    {'{', 0x84},  // ä
-    {'|', 0x94},  // ö
-    {'}', 0x86},  // å
+    {'[', 0x8E},   // Ä
+    {'\\', 0x99},  // Ö
+    {']', 0x8F},   // Å
+    {'{', 0x84},   // ä
+    {'|', 0x94},   // ö
+    {'}', 0x86},   // å
 }};
 
 constexpr std::array<BytePair, 6> control_pairs{{
