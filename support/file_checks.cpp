@@ -169,7 +169,9 @@ OpenDestination open_destination(Console& console, const std::string& name, bool
                 throw EndRun{exit_code::refused};
             }
         }
-        if (to && to->regular) error = host::truncate_to_empty(opened.fd);
+        // A file that is empty already is left alone: emptying it anyway
+        // makes some file systems write it out at its close.
+        if (to && to->regular && to->size != 0) error = host::truncate_to_empty(opened.fd);
         if (error != 0) host::close_file(opened.fd);
     }
     if (error == 0) return {opened.fd, 0};

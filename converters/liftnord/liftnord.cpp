@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "support/replace.h"
 
 namespace nordtext::liftnord {
@@ -74,12 +78,43 @@ constexpr ByteMap letter_map_value = with(identity(), letter_pairs);
 const ByteMap letter_map = letter_map_value;
 const ByteMap control_map = with(letter_map_value, control_pairs);
 
+namespace {
+
+/// Copies `size` bytes through the map. Most text holds none of the bytes
+/// the maps change (those that OR 0x20 makes { | or }, and with the control
+/// map those below 26): sixteen bytes at a time are tested and copied as
+/// they are when none is there.
+void copy_through_map(const unsigned char* in, std::size_t size, bool control, unsigned char* to) {
+    const ByteMap& map = control ? control_map : letter_map;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i case_bit = _mm_set1_epi8(0x20);
+    const __m128i first_letter = _mm_set1_epi8(123);
+    const __m128i letters_span = _mm_set1_epi8(2);
+    const __m128i last_control = _mm_set1_epi8(control ? 25 : -1);
+    const __m128i no_control = _mm_set1_epi8(control ? 0 : -1);
+    for (; i + 16 <= size; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+        // Unsigned x <= y as min(x, y) == x.
+        __m128i off = _mm_sub_epi8(_mm_or_si128(v, case_bit), first_letter);
+        __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(off, letters_span), off);
+        __m128i low = _mm_andnot_si128(no_control,
+                                       _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v));
+        if (_mm_movemask_epi8(_mm_or_si128(letter, low)) != 0) {
+            for (std::size_t k = i; k < i + 16; ++k) to[k] = map[in[k]];
+        }
+    }
+#endif
+    for (; i < size; ++i) to[i] = map[in[i]];
+}
+
+}  // namespace
+
 void translate_row(std::string_view row, const Translation& translation, Row& out) {
-    const ByteMap& map = translation.control ? control_map : letter_map;
-    const auto* in = reinterpret_cast<const unsigned char*>(row.data());
-    unsigned char* to = out.data();
     const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
-    for (std::size_t i = 0; i < size; ++i) to[i] = map[in[i]];
+    copy_through_map(reinterpret_cast<const unsigned char*>(row.data()), size,
+                     translation.control, out.data());
     out.set_size(size);
     // Every VAX sequence starts with "<" and every caret sequence with "^":
     // rows without them need no search.
