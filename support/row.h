@@ -42,7 +42,7 @@ class Row {
     /// Appends as much of `bytes` as fits; returns how many bytes went in.
     std::size_t append(std::string_view bytes) {
         std::size_t n = std::min(bytes.size(), room());
-        if (n > 0) std::memcpy(bytes_.data() + size_, bytes.data(), n);
+        copy_short(bytes_.data() + size_, bytes.data(), n);
         size_ += n;
         return n;
     }
@@ -52,6 +52,24 @@ class Row {
     void set_size(std::size_t n) { size_ = std::min(n, capacity); }
 
   private:
+    /// Copies n bytes (at most a row) in a few fixed-size moves. A plain
+    /// memcpy of a size known to be small is expanded by the compiler into
+    /// a string instruction that is slow to start on every row.
+    static void copy_short(unsigned char* to, const char* from, std::size_t n) {
+        if (n >= 16) {
+            for (std::size_t i = 0; i + 16 <= n; i += 16) std::memcpy(to + i, from + i, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
+        } else if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) to[i] = static_cast<unsigned char>(from[i]);
+        }
+    }
+
     std::size_t size_ = 0;
     // Only the first size_ bytes are meaningful; the rest is left unset.
     std::array<unsigned char, capacity> bytes_;

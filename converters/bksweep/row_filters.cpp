@@ -3,9 +3,67 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace nordtext {
 
+namespace {
+
+/// True when every byte of the row is a blank to "}", the range that the
+/// noise filter's character pass keeps whole.
+bool all_plain(const unsigned char* bytes, std::size_t size) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Signed compares: bytes from 128 up count as negative, so "below 32"
+    // takes them in.
+    for (; i + 16 <= size; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
+                                       _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
+        if (_mm_movemask_epi8(outside) != 0) return false;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (bytes[i] < 32 || bytes[i] > 125) return false;
+    }
+    return true;
+}
+
+/// True when some noise string stands in the row. Most rows hold none, and
+/// then none forms either: only a removal can join bytes.
+bool holds_noise_string(const unsigned char* bytes, std::size_t size) {
+    if (size < 2) return false;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 17 <= size; i += 16) {
+        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+        __m128i found = _mm_setzero_si128();
+        for (std::string_view noise : noise_strings) {
+            __m128i a = _mm_cmpeq_epi8(first, _mm_set1_epi8(noise[0]));
+            __m128i b = _mm_cmpeq_epi8(second, _mm_set1_epi8(noise[1]));
+            found = _mm_or_si128(found, _mm_and_si128(a, b));
+        }
+        if (_mm_movemask_epi8(found) != 0) return true;
+    }
+#endif
+    for (; i + 1 < size; ++i) {
+        for (std::string_view noise : noise_strings) {
+            if (bytes[i] == static_cast<unsigned char>(noise[0]) &&
+                bytes[i + 1] == static_cast<unsigned char>(noise[1])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void sweep_backspaces(Row& row) {
+    if (std::memchr(row.data(), 8, row.size()) == nullptr) return;
     // The write position never passes the read position, so the output can
     // be built over the row itself.
     unsigned char* bytes = row.data();
@@ -46,12 +104,15 @@ void delete_all(std::string_view pattern, Row& row) {
 
 void filter_noise(Row& row) {
     unsigned char* bytes = row.data();
-    const std::size_t size = row.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
+    if (!all_plain(bytes, row.size())) {
+        const std::size_t size = row.size();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
+        }
+        row.set_size(kept);
     }
-    row.set_size(kept);
+    if (!holds_noise_string(bytes, row.size())) return;
     for (std::string_view noise : noise_strings) delete_all(noise, row);
 }
 
