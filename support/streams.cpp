@@ -40,8 +40,14 @@ void InStream::set_buffer_size(std::size_t buffer_size) {
 
 bool InStream::refill() {
     if (finished_) return false;
-    auto [count, error] = host::read_some(fd_, buffer_.data(), read_size_);
-    if (error != 0) throw IoFailure{error, StreamDirection::reading, fd_};
+    std::size_t count = 0;
+    if (decode_utf8_) {
+        count = read_decoded();
+    } else {
+        auto [got, error] = host::read_some(fd_, buffer_.data(), read_size_);
+        if (error != 0) throw IoFailure{error, StreamDirection::reading, fd_};
+        count = got;
+    }
     next_ = 0;
     end_ = count;
     indexed_ = false;
@@ -57,6 +63,27 @@ bool InStream::refill() {
         return end_ > 0;
     }
     return true;
+}
+
+std::size_t InStream::read_decoded() {
+    for (;;) {
+        // The start of a character that the last read cut goes first.
+        std::memcpy(buffer_.data(), pending_.data(), pending_size_);
+        std::size_t room = std::max(read_size_, pending_.size() + 1) - pending_size_;
+        auto [got, error] = host::read_some(fd_, buffer_.data() + pending_size_, room);
+        if (error != 0) throw IoFailure{error, StreamDirection::reading, fd_};
+        std::size_t size = pending_size_ + got;
+        if (got == 0) {
+            // A cut character at the very end stays as it came.
+            pending_size_ = 0;
+            return size;
+        }
+        std::size_t incomplete = 0;
+        std::size_t decoded = utf8_to_cp437(buffer_.data(), size, incomplete);
+        std::memcpy(pending_.data(), buffer_.data() + decoded, incomplete);
+        pending_size_ = incomplete;
+        if (decoded > 0) return decoded;
+    }
 }
 
 void InStream::skip_rest_of_line() {
@@ -98,7 +125,7 @@ void InStream::continue_row(Row& row) {
         row.set_size(row.size() + span);
         next_ += span;
     }
-    skip_rest_of_line();
+    if (skip_rest_of_cut_rows_) skip_rest_of_line();
 }
 
 std::string_view InStream::next_row_from_new_block() {

@@ -6,6 +6,7 @@
 // and shows code page 437 text correctly on a UTF-8 terminal.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +31,10 @@ class InStream {
   public:
     InStream(int fd, std::size_t buffer_size);
 
+    /// Takes the input as UTF-8 typed on a terminal and turns it into code
+    /// page 437 as it is read. Set before the first read.
+    void decode_utf8() { decode_utf8_ = true; }
+
     /// Changes the buffer size; bytes already buffered are kept.
     void set_buffer_size(std::size_t buffer_size);
 
@@ -46,6 +51,11 @@ class InStream {
     /// skipped, and the line end (CR, or CR LF) is consumed. A lone LF is an
     /// ordinary byte of the row.
     void read_row(Row& row);
+
+    /// From now on a row cut at 255 bytes leaves the rest of its line unread
+    /// instead of skipping it. For a reader that stops at such a row: a line
+    /// that never ends (a device such as /dev/zero) is then not read through.
+    void leave_rest_of_cut_rows() { skip_rest_of_cut_rows_ = false; }
 
     /// Reads the next row as read_row() does, but hands it out as a view that
     /// stays valid until the next read. A row that lies whole in the buffer
@@ -64,6 +74,9 @@ class InStream {
   private:
     /// Reads the next block. False (and nothing read) at the end of input.
     bool refill();
+    /// Reads and decodes the next block into the buffer; returns its size,
+    /// 0 at the end of the input.
+    std::size_t read_decoded();
     /// Continues filling `row` from the input up to the line end or 255
     /// bytes, then consumes the line end (or the rest of an overlong line).
     void continue_row(Row& row);
@@ -128,6 +141,11 @@ class InStream {
     // belongs to its line end. It is consumed before anything else is read,
     // so that the view stays valid until then.
     bool line_feed_may_follow_ = false;
+    bool skip_rest_of_cut_rows_ = true;
+    bool decode_utf8_ = false;
+    // The first bytes of a UTF-8 character that the last read cut off.
+    std::array<unsigned char, 3> pending_{};
+    std::size_t pending_size_ = 0;
     Row spill_;  // rows that do not lie whole in the buffer
     // Bit k of word w is set when byte 64w+k of the block is a CR. Built
     // when rows are first read from a block, which makes finding the end of

@@ -111,6 +111,11 @@ class CopyRun {
         if (!to_console_) file.emplace(destination_fd_, file_buffer_size, false);
         out_ = to_console_ ? &console_.out() : &*file;
         InStream in(source_->fd, file_buffer_size);
+        // A row over the limit ends the run, so the rest of its line is never
+        // wanted; a line without end (/dev/zero) must not be read through.
+        if (rules_.row_limit != 0 && rules_.row_limit < Row::capacity) {
+            in.leave_rest_of_cut_rows();
+        }
         if (progress_) {
             console_.write_text("Working ");
             console_.flush();

@@ -113,6 +113,21 @@ TEST(InStream, TakeBlockStopsInFrontOfTheMarkAndReadsNoFurther) {
     EXPECT_TRUE(in.at_end_of_input());
 }
 
+// Text typed on a UTF-8 terminal: characters cut by any read size come out
+// whole as their code page 437 bytes, and a byte 26 typed ends the input.
+TEST(InStream, DecodesUtf8TypedTextWhateverTheReadSize) {
+    const std::string typed = "\xC3\xA4 \xE2\x95\x90\xE2\x95\x9D x\r\n\xC3\x84\xF0\x9F\x98\x80\x1a" "after";
+    const std::vector<std::string> expected = {"\x84 \xCD\xBC x", "\x8E?"};
+    for (std::size_t buffer_size : {1u, 2u, 3u, 5u, 4096u}) {
+        MemoryFile file(typed);
+        InStream in(file.fd, buffer_size);
+        in.decode_utf8();
+        std::vector<std::string> rows;
+        while (!in.at_end_of_input()) rows.emplace_back(in.next_row());
+        EXPECT_EQ(expected, rows) << "buffer size " << buffer_size;
+    }
+}
+
 TEST(OutStream, WritesRowsWithLineEndsAndTranslatesOnlyForUtf8Terminals) {
     MemoryFile raw_file("");
     {
