@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Times the nordtext filters against standard tools doing the same job
-# (tr, sed, cut, fold) and against a plain copy (dd), on one large
-# generated PC text, and compares peak memory on a 1 MB and the large input.
+# Times the nordtext filters and file converters against standard tools
+# doing the same job (tr, sed, cut, fold, iconv, col) and against a plain
+# copy (dd), on one large generated PC text, and compares peak memory on a
+# 1 MB and the large input. The converters run file to file, with standard
+# input not a terminal and a pseudo-terminal as their console.
 #
 # usage: bench/run.sh [BUILD_DIR]      (default: build; `make bench` runs it)
 # env:   BENCH_SIZE_MB  size of the large input in MB (default 200)
@@ -24,6 +26,7 @@ if ! bin=$(cd "$build/filters" 2>/dev/null && pwd); then
     echo "bench: no $build/filters; run 'make all' first" >&2
     exit 1
 fi
+cbin=$(cd "$build/converters" 2>/dev/null && pwd) || cbin=""
 
 # ---------------------------------------------------------------- tools
 
@@ -75,6 +78,9 @@ cat "$big" >/dev/null # into the page cache
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The converters take file names of at most 8 + 3 characters.
+ln -s "$big" "$work/big.txt"
+ln -s "$small" "$work/small.txt"
 
 # ---------------------------------------------------------------- commands
 
@@ -84,6 +90,8 @@ ROWS=()  # summary rows: "time|OURS|PEER|TARGET" or "mem...|LABEL|..."
 
 ours() { printf '%q' "$bin/$1"; }
 has() { [ -x "$bin/$1" ]; }
+cours() { printf '%q' "$cbin/$1"; }
+chas() { [ -n "$cbin" ] && [ -x "$cbin/$1" ]; }
 
 add() { # LABEL DISPLAY-NAME COMMAND
     CMD[$1]=$3
@@ -171,7 +179,79 @@ else
     skipped+=(lshift)
 fi
 
+# The converters, file to file. Every command, ours and the peers', first
+# removes the output of its last run and then writes a new file; "IN" stands
+# for the input (@IN@ in the command), which is the large file when timing
+# and the small one for
+# the sanity checks and memory.
+file_to_file() { # OUTPUT COMMAND-WRITING-OUTPUT
+    printf '{ rm -f %q; %s; }' "$work/$1" "$2"
+}
+PTY_GROUPS=" "
+if chas liftnord; then
+    sed_vax_caret="sed"
+    for pair in '<IND>:\x84' '<SSA>:\x86' '<CCH>:\x94' '<SS2>:\x8e' '<SS3>:\x8f' '<X99>:\x99' \
+        '\^D:\x84' '\^F:\x86' '\^T:\x94' '\^N:\x8e' '\^O:\x8f' '\^Y:\x99'; do
+        sed_vax_caret+=" -e 's/${pair%%:*}/${pair#*:}/g'"
+    done
+    add liftnord "liftnord IN OUT" "$(file_to_file lift.out "$(cours liftnord) @IN@ $work/lift.out")"
+    add liftnord.tr "$tr_nord8 < IN > OUT" "$(file_to_file tr.out "$tr_nord8 < @IN@ > $work/tr.out")"
+    add liftnordvc "liftnord IN OUT /v /c" \
+        "$(file_to_file vc.out "$(cours liftnord) @IN@ $work/vc.out /v /c")"
+    add liftnordvc.sed "sed (12 substitutions) < IN > OUT" \
+        "$(file_to_file sed.out "$sed_vax_caret < @IN@ > $work/sed.out")"
+    add liftnord.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
+    group liftnord liftnord.tr liftnordvc liftnordvc.sed liftnord.dd
+    PTY_GROUPS+="liftnord "
+    ROWS+=("time|liftnord|liftnord.tr|1.0" "time|liftnordvc|liftnordvc.sed|0.5"
+        "time|liftnord|liftnord.dd|2.0")
+else
+    skipped+=(liftnord)
+fi
+
+if chas dropnord; then
+    # DROPNORD's own table, read off the program: every upper-half byte in
+    # one row. Octal escapes keep tr from reading "-" as a range.
+    printf "$(printf '\\%03o' $(seq 128 255))" >"$work/upper.txt"
+    "$cbin/dropnord" "$work/upper.txt" "$work/lower.txt" </dev/null >/dev/null 2>&1
+    tr_dropnord="tr '\200-\377' '$(head -c 128 "$work/lower.txt" | od -An -v -to1 | tr -d ' \n' | sed 's/.../\\&/g')'"
+    add dropnord "dropnord IN OUT" "$(file_to_file drop.out "$(cours dropnord) @IN@ $work/drop.out")"
+    add dropnord.tr "tr (128-entry map) < IN > OUT" \
+        "$(file_to_file tr.out "$tr_dropnord < @IN@ > $work/tr.out")"
+    add dropnord.iconv "iconv -f CP437 -t ASCII//TRANSLIT < IN > OUT" \
+        "$(file_to_file iconv.out "iconv -f CP437 -t ASCII//TRANSLIT < @IN@ > $work/iconv.out")"
+    add dropnord.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
+    group dropnord dropnord.tr dropnord.iconv dropnord.dd
+    PTY_GROUPS+="dropnord "
+    ROWS+=("time|dropnord|dropnord.tr|1.0" "time|dropnord|dropnord.iconv|0.333"
+        "time|dropnord|dropnord.dd|2.0")
+else
+    skipped+=(dropnord)
+fi
+
+if chas bksweep; then
+    add bksweepn "bksweep IN OUT /n" "$(file_to_file bks.out "$(cours bksweep) @IN@ $work/bks.out /n")"
+    add bksweepn.col "col -b < IN > OUT" "$(file_to_file col.out "col -b < @IN@ > $work/col.out")"
+    add bksweep "bksweep IN OUT" "$(file_to_file bk.out "$(cours bksweep) @IN@ $work/bk.out")"
+    add bksweep.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
+    group bksweepn bksweepn.col bksweep bksweep.dd
+    PTY_GROUPS+="bksweepn "
+    ROWS+=("time|bksweepn|bksweepn.col|0.2" "time|bksweepn|bksweep.dd|2.0"
+        "time|bksweep|bksweep.dd|2.0")
+else
+    skipped+=(bksweep)
+fi
+
+# The command of LABEL on the input FILE ("big" or "small").
+command_on() { # LABEL big|small
+    local c=${CMD[$1]}
+    printf '%s' "${c//@IN@/$work/$2.txt}"
+}
+
 OURS=(nord8 nord7 crdrop)
+for p in liftnord liftnordvc dropnord bksweep bksweepn; do
+    [ -n "${CMD[$p]+x}" ] && OURS+=("$p")
+done
 for p in strswap rclamp rclampw lshift lshiftn; do
     [ -n "${CMD[$p]+x}" ] && OURS+=("$p")
 done
@@ -187,7 +267,7 @@ echo
 
 echo "== sanity on the 1 MB input"
 for l in "${OURS[@]}"; do
-    eval "${CMD[$l]}" <"$small" >"$work/out.$l" 2>"$work/err.$l"
+    eval "$(command_on "$l" small)" <"$small" >"$work/out.$l" 2>"$work/err.$l"
     rc=$?
     [ $rc -ne 0 ] && echo "  ${NAME[$l]}: exit code $rc ($(head -c 200 "$work/err.$l"))"
 done
@@ -201,18 +281,39 @@ for pair in nord8:nord8.tr nord7:nord7.tr crdrop:crdrop.tr strswap:strswap.sed; 
         echo "  ${NAME[$a]}: output DIFFERS from ${NAME[$b]}"
     fi
 done
+for pair in liftnord:lift.out:liftnord.tr:tr.out dropnord:drop.out:dropnord.tr:tr.out; do
+    IFS=: read -r a fa b fb <<<"$pair"
+    [ -n "${CMD[$a]+x}" ] || continue
+    eval "$(command_on "$b" small)" </dev/null >/dev/null 2>&1
+    if cmp -s "$work/$fa" "$work/$fb"; then
+        echo "  ${NAME[$a]}: output file identical to ${NAME[$b]}'s"
+    else
+        echo "  ${NAME[$a]}: output file DIFFERS from ${NAME[$b]}'s"
+    fi
+done
 echo
 
 # ---------------------------------------------------------------- timing
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Runs the command with a pseudo-terminal as its controlling terminal, as a
+# converter has it in a user's session (script from util-linux).
+in_pty() { # COMMAND...
+    if command -v script >/dev/null 2>&1; then
+        SHELL=/bin/bash script -qec "$(printf '%q ' "$@")" /dev/null
+    else
+        "$@"
+    fi
+}
+
 time_group_hyperfine() { # LABEL...
-    local args=() l json="$work/group.json"
+    local args=() l json="$work/group.json" run=()
     for l in "$@"; do
-        args+=(-n "${NAME[$l]}" "${CMD[$l]} < '$big' > /dev/null")
+        args+=(-n "${NAME[$l]}" "$(command_on "$l" big) < '$big' > /dev/null")
     done
-    hyperfine --style basic --warmup 1 --runs "$runs" --ignore-failure \
+    [[ $PTY_GROUPS == *" $1 "* ]] && run=(in_pty)
+    "${run[@]}" hyperfine --style basic --warmup 1 --runs "$runs" --ignore-failure \
         --export-json "$json" "${args[@]}"
     local i=0 m
     while read -r m; do
@@ -229,7 +330,7 @@ time_group_loop() { # LABEL...: the commands interleaved, run by run
     for ((r = 0; r <= runs; r++)); do
         for l in "$@"; do
             t0=$EPOCHREALTIME
-            eval "${CMD[$l]}" <"$big" >/dev/null 2>&1
+            eval "$(command_on "$l" big)" <"$big" >/dev/null 2>&1
             t1=$EPOCHREALTIME
             [ $r -gt 0 ] && awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }' >>"$work/times.$l"
         done
@@ -251,8 +352,9 @@ done
 
 # ---------------------------------------------------------------- memory
 
-peak_kb() { # LABEL FILE: peak resident set of the command, in KB
-    eval "$gnu_time -f %M -o $work/rss ${CMD[$1]}" <"$2" >/dev/null 2>/dev/null
+peak_kb() { # LABEL big|small: peak resident set of the command, in KB
+    "$gnu_time" -f %M -o "$work/rss" sh -c "$(command_on "$1" "$2")" <"$work/$2.txt" \
+        >/dev/null 2>/dev/null
     tail -n 1 "$work/rss"
 }
 
@@ -260,8 +362,8 @@ if [ $have_time = 1 ]; then
     echo "== peak memory (max RSS, KB, /usr/bin/time -f %M)"
     printf '  %-52s %10s %10s\n' command "1 MB" "$size_mb MB"
     for l in "${ORDER[@]}"; do
-        MEM_SMALL[$l]=$(peak_kb "$l" "$small")
-        MEM_BIG[$l]=$(peak_kb "$l" "$big")
+        MEM_SMALL[$l]=$(peak_kb "$l" small)
+        MEM_BIG[$l]=$(peak_kb "$l" big)
         printf '  %-52s %10s %10s\n' "${NAME[$l]}" "${MEM_SMALL[$l]}" "${MEM_BIG[$l]}"
     done
     echo

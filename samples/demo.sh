@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Runs the suite's filters on the bundled sample texts and shows what went
-# in and what came out. Usage: samples/demo.sh [build-dir]
+# Runs the suite's filters and file converters on the bundled sample texts
+# and shows what went in and what came out. Usage: samples/demo.sh [build-dir]
+# The converters talk to the terminal (or, without one, to standard error);
+# they write to fresh file names, so no question waits for an answer.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../build}" && pwd)"
 bin="$build/filters"
+cbin="$build/converters"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 show() { printf '\n=== %s\n' "$*"; }
+# Shows code page 437 text as UTF-8 where iconv can, without the CRs.
+show_pc() {
+    if command -v iconv >/dev/null 2>&1; then
+        tr -d '\r' < "$1" | iconv -f CP437 -t UTF-8
+    else
+        tr -d '\r' < "$1"
+    fi
+}
 # Shows bytes with CR, LF and the upper half visible.
 dump() { od -An -c | sed 's/^/    /'; }
 
@@ -44,4 +55,28 @@ if [[ -x "$bin/rclamp" && -x "$bin/lshift" ]]; then
     "$bin/rclamp" 12 46 /w /p < "$here/pc.txt" | tr -d '\r'
     show "lshift 4 < pc.txt"
     "$bin/lshift" 4 < "$here/pc.txt" | tr -d '\r'
+fi
+
+if [[ -x "$cbin/liftnord" ]]; then
+    show "liftnord nordic7.txt pc8lift.txt (the converter's console texts, then the file):"
+    "$cbin/liftnord" "$here/nordic7.txt" "$work/pc8lift.txt" </dev/null
+    show_pc "$work/pc8lift.txt"
+    if cmp -s "$work/pc8.txt" "$work/pc8lift.txt"; then
+        echo "    identical to what nord8 made"
+    else
+        echo "    DIFFERS from what nord8 made"
+        exit 1
+    fi
+fi
+if [[ -x "$cbin/dropnord" ]]; then
+    show "dropnord pc8lift.txt flat7.txt (the letters lose their marks):"
+    "$cbin/dropnord" "$work/pc8lift.txt" "$work/flat7.txt" </dev/null
+    tr -d '\r' < "$work/flat7.txt"
+fi
+if [[ -x "$cbin/bksweep" ]]; then
+    show "A captured terminal log (samples/chatlog.txt, recorded with script), bytes:"
+    dump < "$here/chatlog.txt"
+    show "bksweep chatlog.txt clean.txt (the backspaces replayed):"
+    "$cbin/bksweep" "$here/chatlog.txt" "$work/clean.txt" </dev/null
+    tr -d '\r' < "$work/clean.txt"
 fi
