@@ -84,7 +84,7 @@ ln -s "$small" "$work/small.txt"
 
 # ---------------------------------------------------------------- commands
 
-declare -A CMD NAME MED MEM_SMALL MEM_BIG
+declare -A CMD NAME MED MEM_SMALL MEM_BIG PLAIN
 ORDER=() # every measured label, in order
 ROWS=()  # summary rows: "time|OURS|PEER|TARGET" or "mem...|LABEL|..."
 
@@ -93,9 +93,10 @@ has() { [ -x "$bin/$1" ]; }
 cours() { printf '%q' "$cbin/$1"; }
 chas() { [ -n "$cbin" ] && [ -x "$cbin/$1" ]; }
 
-add() { # LABEL DISPLAY-NAME COMMAND
+add() { # LABEL DISPLAY-NAME COMMAND [COMMAND-FOR-MEMORY]
     CMD[$1]=$3
     NAME[$1]=$2
+    PLAIN[$1]=${4:-$3}
     ORDER+=("$1")
 }
 
@@ -187,22 +188,33 @@ fi
 file_to_file() { # OUTPUT COMMAND-WRITING-OUTPUT
     printf '{ rm -f %q; %s; }' "$work/$1" "$2"
 }
-PTY_GROUPS=" "
+# Adds a converter: timed on its console (below), its memory taken alone.
+add_converter() { # LABEL DISPLAY-NAME OUTPUT COMMAND
+    add "$1" "$2" "$(file_to_file "$3" "$(on_console "$4")")" "$(file_to_file "$3" "$4 < /dev/null 2> /dev/null")"
+}
+# A converter runs as in a user's session: a pseudo-terminal is its
+# controlling terminal (script, from util-linux), its standard input is not.
+on_console() { # COMMAND
+    if command -v script >/dev/null 2>&1; then
+        printf "script -qec '%s < /dev/null' /dev/null < /dev/null > /dev/null" "$1"
+    else
+        printf '%s < /dev/null 2> /dev/null' "$1"
+    fi
+}
 if chas liftnord; then
     sed_vax_caret="sed"
     for pair in '<IND>:\x84' '<SSA>:\x86' '<CCH>:\x94' '<SS2>:\x8e' '<SS3>:\x8f' '<X99>:\x99' \
         '\^D:\x84' '\^F:\x86' '\^T:\x94' '\^N:\x8e' '\^O:\x8f' '\^Y:\x99'; do
         sed_vax_caret+=" -e 's/${pair%%:*}/${pair#*:}/g'"
     done
-    add liftnord "liftnord IN OUT" "$(file_to_file lift.out "$(cours liftnord) @IN@ $work/lift.out")"
+    add_converter liftnord "liftnord IN OUT" lift.out "$(cours liftnord) @IN@ $work/lift.out"
     add liftnord.tr "$tr_nord8 < IN > OUT" "$(file_to_file tr.out "$tr_nord8 < @IN@ > $work/tr.out")"
-    add liftnordvc "liftnord IN OUT /v /c" \
-        "$(file_to_file vc.out "$(cours liftnord) @IN@ $work/vc.out /v /c")"
+    add_converter liftnordvc "liftnord IN OUT /v /c" \
+        vc.out "$(cours liftnord) @IN@ $work/vc.out /v /c"
     add liftnordvc.sed "sed (12 substitutions) < IN > OUT" \
         "$(file_to_file sed.out "$sed_vax_caret < @IN@ > $work/sed.out")"
     add liftnord.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
     group liftnord liftnord.tr liftnordvc liftnordvc.sed liftnord.dd
-    PTY_GROUPS+="liftnord "
     ROWS+=("time|liftnord|liftnord.tr|1.0" "time|liftnordvc|liftnordvc.sed|0.5"
         "time|liftnord|liftnord.dd|2.0")
 else
@@ -215,14 +227,13 @@ if chas dropnord; then
     printf "$(printf '\\%03o' $(seq 128 255))" >"$work/upper.txt"
     "$cbin/dropnord" "$work/upper.txt" "$work/lower.txt" </dev/null >/dev/null 2>&1
     tr_dropnord="tr '\200-\377' '$(head -c 128 "$work/lower.txt" | od -An -v -to1 | tr -d ' \n' | sed 's/.../\\&/g')'"
-    add dropnord "dropnord IN OUT" "$(file_to_file drop.out "$(cours dropnord) @IN@ $work/drop.out")"
+    add_converter dropnord "dropnord IN OUT" drop.out "$(cours dropnord) @IN@ $work/drop.out"
     add dropnord.tr "tr (128-entry map) < IN > OUT" \
         "$(file_to_file tr.out "$tr_dropnord < @IN@ > $work/tr.out")"
     add dropnord.iconv "iconv -f CP437 -t ASCII//TRANSLIT < IN > OUT" \
         "$(file_to_file iconv.out "iconv -f CP437 -t ASCII//TRANSLIT < @IN@ > $work/iconv.out")"
     add dropnord.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
     group dropnord dropnord.tr dropnord.iconv dropnord.dd
-    PTY_GROUPS+="dropnord "
     ROWS+=("time|dropnord|dropnord.tr|1.0" "time|dropnord|dropnord.iconv|0.333"
         "time|dropnord|dropnord.dd|2.0")
 else
@@ -230,12 +241,11 @@ else
 fi
 
 if chas bksweep; then
-    add bksweepn "bksweep IN OUT /n" "$(file_to_file bks.out "$(cours bksweep) @IN@ $work/bks.out /n")"
+    add_converter bksweepn "bksweep IN OUT /n" bks.out "$(cours bksweep) @IN@ $work/bks.out /n"
     add bksweepn.col "col -b < IN > OUT" "$(file_to_file col.out "col -b < @IN@ > $work/col.out")"
-    add bksweep "bksweep IN OUT" "$(file_to_file bk.out "$(cours bksweep) @IN@ $work/bk.out")"
+    add_converter bksweep "bksweep IN OUT" bk.out "$(cours bksweep) @IN@ $work/bk.out"
     add bksweep.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
     group bksweepn bksweepn.col bksweep bksweep.dd
-    PTY_GROUPS+="bksweepn "
     ROWS+=("time|bksweepn|bksweepn.col|0.2" "time|bksweepn|bksweep.dd|2.0"
         "time|bksweep|bksweep.dd|2.0")
 else
@@ -297,23 +307,12 @@ echo
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Runs the command with a pseudo-terminal as its controlling terminal, as a
-# converter has it in a user's session (script from util-linux).
-in_pty() { # COMMAND...
-    if command -v script >/dev/null 2>&1; then
-        SHELL=/bin/bash script -qec "$(printf '%q ' "$@")" /dev/null
-    else
-        "$@"
-    fi
-}
-
 time_group_hyperfine() { # LABEL...
-    local args=() l json="$work/group.json" run=()
+    local args=() l json="$work/group.json"
     for l in "$@"; do
         args+=(-n "${NAME[$l]}" "$(command_on "$l" big) < '$big' > /dev/null")
     done
-    [[ $PTY_GROUPS == *" $1 "* ]] && run=(in_pty)
-    "${run[@]}" hyperfine --style basic --warmup 1 --runs "$runs" --ignore-failure \
+    hyperfine --style basic --warmup 1 --runs "$runs" --ignore-failure \
         --export-json "$json" "${args[@]}"
     local i=0 m
     while read -r m; do
@@ -353,7 +352,8 @@ done
 # ---------------------------------------------------------------- memory
 
 peak_kb() { # LABEL big|small: peak resident set of the command, in KB
-    "$gnu_time" -f %M -o "$work/rss" sh -c "$(command_on "$1" "$2")" <"$work/$2.txt" \
+    local c=${PLAIN[$1]}
+    "$gnu_time" -f %M -o "$work/rss" sh -c "${c//@IN@/$work/$2.txt}" <"$work/$2.txt" \
         >/dev/null 2>/dev/null
     tail -n 1 "$work/rss"
 }
