@@ -223,7 +223,7 @@ class CopyRun {
         if (!rules_.report_failed_close) {
             fail_fatally(console_, error, "WRITING " + destination_name_);
         }
-        if (progress_) console_.end_line();
+        // Like the full-disk messages, these continue the progress line.
         console_.write_line("FAILED TO CLOSE " + destination_name_ + " PROPERLY");
         console_.write_line("DISK FULL(?), FILE MAY BE TRUNCATED");
         throw EndRun{error};
