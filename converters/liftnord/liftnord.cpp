@@ -99,8 +99,8 @@ void copy_through_map(const unsigned char* in, std::size_t size, bool control, u
         // Unsigned x <= y as min(x, y) == x.
         __m128i off = _mm_sub_epi8(_mm_or_si128(v, case_bit), first_letter);
         __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(off, letters_span), off);
-        __m128i low = _mm_andnot_si128(no_control,
-                                       _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v));
+        __m128i low =
+            _mm_andnot_si128(no_control, _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v));
         if (_mm_movemask_epi8(_mm_or_si128(letter, low)) != 0) {
             for (std::size_t k = i; k < i + 16; ++k) to[k] = map[in[k]];
         }
@@ -113,8 +113,8 @@ void copy_through_map(const unsigned char* in, std::size_t size, bool control, u
 
 void translate_row(std::string_view row, const Translation& translation, Row& out) {
     const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
-    copy_through_map(reinterpret_cast<const unsigned char*>(row.data()), size,
-                     translation.control, out.data());
+    copy_through_map(reinterpret_cast<const unsigned char*>(row.data()), size, translation.control,
+                     out.data());
     out.set_size(size);
     // Every VAX sequence starts with "<" and every caret sequence with "^":
     // rows without them need no search.

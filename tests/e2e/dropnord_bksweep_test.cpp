@@ -461,7 +461,7 @@ TEST_F(Bksweep, WarnsOnceAboutLongRowsAndCopiesTheirFirst255Characters) {
             // The backspace shows that the row is filtered after the cut.
             rows[row.number - 1] = "ab\b" + std::string(row.length - 3, 'y');
             expected[row.number - 1] =
-                "a" + std::string(std::min<std::size_t>(row.length, 255) - 3, 'y');
+                std::string(1, 'a').append(std::min<std::size_t>(row.length, 255) - 3, 'y');
         }
         write_source(rows);
         RunResult result = convert("bksweep", {});
@@ -546,7 +546,7 @@ TEST_F(Bksweep, RunsWithoutATerminal) {
 /// each converter, given what BKSWEEP's progress shows by then.
 std::string before_failure(std::string_view program, std::string_view progress) {
     if (program == "dropnord") return "\n";
-    return "\n" + echo_line(false) + "Working " + std::string(progress);
+    return std::string("\n").append(echo_line(false)).append("Working ").append(progress);
 }
 
 std::string disk_full_messages(std::string_view program, const std::string& destination) {
@@ -577,34 +577,8 @@ TEST_F(DiskFull, DuringTheCopyDiscardsTheDestination) {
     }
 }
 
-/// A 16 KiB tmpfs mounted for the test's lifetime, when the test may mount.
-class SmallFileSystem {
-  public:
-    explicit SmallFileSystem(std::string path) : path_(std::move(path)) {
-        std::filesystem::create_directory(path_);
-        if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=16k") == 0) {
-            mounted_ = true;
-        } else {
-            error_ = std::strerror(errno);
-        }
-    }
-    ~SmallFileSystem() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-
-  private:
-    std::string path_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
 TEST_F(DiskFull, OnASmallFileSystemDiscardsTheDestination) {
-    SmallFileSystem disk(dir.file("disk"));
+    SmallTmpfs disk(dir.file("disk"), 16);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error();
     // 50000 bytes of rows for 16 KiB: the disk is full before row 100.
     write_source(letter_rows(200, 248));

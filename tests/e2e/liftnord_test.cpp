@@ -765,34 +765,8 @@ TEST_F(LiftnordDiskFull, FileSizeLimitDiscardsTheDestination) {
     EXPECT_FALSE(exists(at("b.txt")));
 }
 
-/// A tmpfs mounted for one test, unmounted at its end.
-class TinyTmpfs {
-  public:
-    explicit TinyTmpfs(std::string path) : path_(std::move(path)) {
-        std::filesystem::create_directory(path_);
-        if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0) {
-            mounted_ = true;
-        } else {
-            error_ = std::strerror(errno);
-        }
-    }
-    ~TinyTmpfs() {
-        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-    }
-    TinyTmpfs(const TinyTmpfs&) = delete;
-    TinyTmpfs& operator=(const TinyTmpfs&) = delete;
-
-    bool mounted() const { return mounted_; }
-    const std::string& error() const { return error_; }
-
-  private:
-    std::string path_;
-    bool mounted_ = false;
-    std::string error_;
-};
-
 TEST_F(LiftnordDiskFull, FullTmpfsDiscardsTheDestination) {
-    TinyTmpfs disk(at("small"));
+    SmallTmpfs disk(at("small"), 64);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 64 KB tmpfs here: " << disk.error();
     put("a.txt", letter_rows(2000, 98));  // 200 000 bytes
     RunResult result = run({"a.txt", "small/b.txt"});

@@ -1,8 +1,11 @@
 #include "tests/harness/converter_support.h"
 
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -22,6 +25,20 @@ ScratchDir::~ScratchDir() {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
+}
+
+SmallTmpfs::SmallTmpfs(std::string path, int size_kb) : path_(std::move(path)) {
+    std::filesystem::create_directory(path_);
+    const std::string options = "size=" + std::to_string(size_kb) + "k";
+    if (::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0) {
+        mounted_ = true;
+    } else {
+        error_ = std::strerror(errno);
+    }
+}
+
+SmallTmpfs::~SmallTmpfs() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
 }
 
 void write_file(const std::string& path, std::string_view bytes) {

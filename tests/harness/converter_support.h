@@ -31,6 +31,25 @@ class ScratchDir {
     std::string path_;
 };
 
+/// A tmpfs of `size_kb` KiB mounted on a new directory at `path` for one
+/// test, when the test may mount (root); unmounted at its end.
+class SmallTmpfs {
+  public:
+    SmallTmpfs(std::string path, int size_kb);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return mounted_; }
+    /// Why it could not be mounted.
+    const std::string& error() const { return error_; }
+
+  private:
+    std::string path_;
+    bool mounted_ = false;
+    std::string error_;
+};
+
 /// Writes `bytes` to `path`, replacing what was there.
 void write_file(const std::string& path, std::string_view bytes);
 
