@@ -34,6 +34,7 @@ void InStream::set_buffer_size(std::size_t buffer_size) {
     end_ -= next_;
     next_ = 0;
     indexed_ = false;
+    plain_end_ = 0;
     read_size_ = buffer_size;
     buffer_ = std::move(resized);
 }
@@ -51,6 +52,7 @@ bool InStream::refill() {
     next_ = 0;
     end_ = count;
     indexed_ = false;
+    plain_end_ = 0;
     if (count == 0) {
         finished_ = true;
         return false;
@@ -162,6 +164,23 @@ void InStream::index_carriage_returns() {
     }
 #endif
     indexed_ = true;
+}
+
+std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
+    if (line_feed_may_follow_) settle_line_end();
+    if (next_ == end_ && !refill()) return {};
+    if (!indexed_) index_carriage_returns();
+    // The rows up to plain_end_ were found plain before and have not been
+    // touched since: only the rows a translation changed were consumed.
+    std::size_t at = next_ < plain_end_ ? plain_end_ : next_;
+    while (at != end_) {
+        const std::size_t bound = std::min(end_, at + limit + 1);
+        const std::size_t cr = find_carriage_return(at, bound);
+        if (cr == bound || cr + 1 == end_ || buffer_[cr + 1] != line_feed) break;
+        at = cr + 2;
+    }
+    plain_end_ = at;
+    return {buffer_.data() + next_, at - next_};
 }
 
 std::span<unsigned char> InStream::take_block() {

@@ -71,6 +71,22 @@ class InStream {
     /// place. Empty at the end of the input.
     std::span<unsigned char> take_block();
 
+    /// The rows at the front of the buffered input that are plain: each of
+    /// at most `limit` bytes and ended by CR LF, the LF buffered too, so that
+    /// the row written (the row and CR LF) is the very bytes read. Refills
+    /// first when the buffer is used up. Nothing is consumed; the bytes may
+    /// be changed in place before they are (consume_rows()). Empty when the
+    /// next row is not plain, or at the end of the input.
+    std::span<unsigned char> peek_plain_rows(std::size_t limit);
+
+    /// Consumes the first `size` bytes that peek_plain_rows() gave, which
+    /// end with a row's CR LF; returns the number of rows in them.
+    std::size_t consume_rows(std::size_t size) {
+        std::size_t rows = count_carriage_returns(next_, next_ + size);
+        next_ += size;
+        return rows;
+    }
+
   private:
     /// Reads the next block. False (and nothing read) at the end of input.
     bool refill();
@@ -109,6 +125,17 @@ class InStream {
             bits = carriage_returns_[w];
         }
     }
+    /// The number of CR bytes in [from, to) of the indexed buffer.
+    std::size_t count_carriage_returns(std::size_t from, std::size_t to) const {
+        std::size_t count = 0;
+        for (std::size_t w = from / 64; w * 64 < to; ++w) {
+            std::uint64_t bits = carriage_returns_[w];
+            if (w * 64 < from) bits &= ~std::uint64_t{0} << (from % 64);
+            if ((w + 1) * 64 > to) bits &= ~(~std::uint64_t{0} << (to % 64));
+            count += static_cast<std::size_t>(std::popcount(bits));
+        }
+        return count;
+    }
     /// Takes the next row into `row` when it lies whole, with its CR, in the
     /// indexed buffer: the common case, with no copy. An LF right after the
     /// CR belongs to the line end; when the CR is the last buffered byte, it
@@ -142,6 +169,10 @@ class InStream {
     // so that the view stays valid until then.
     bool line_feed_may_follow_ = false;
     bool skip_rest_of_cut_rows_ = true;
+    // peek_plain_rows() found plain rows from where it started up to here
+    // in the buffered block (0: not looked yet); a later look that starts at
+    // a row within them goes on from here.
+    std::size_t plain_end_ = 0;
     bool decode_utf8_ = false;
     // The first bytes of a UTF-8 character that the last read cut off.
     std::array<unsigned char, 3> pending_{};
@@ -226,6 +257,9 @@ class OutStream {
     void flush() {
         if (used_ > 0) flush_buffer();
     }
+
+    /// Bytes that can be written before the buffer is full and goes out.
+    std::size_t room() const { return buffer_.size() - used_; }
 
     /// Forgets what is buffered without writing it.
     void discard() { used_ = 0; }

@@ -2,6 +2,8 @@
 // request, removes line noise.
 
 #include <array>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -76,6 +78,17 @@ void sweep_row(std::string_view row, const SwitchFlags& flags, Row& out) {
     if (flags[noise]) filter_noise(out);
 }
 
+// Rows without a backspace (and, with "/n", without noise) come out as
+// they went in.
+std::size_t sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
+    std::size_t size = rows.size();
+    if (const void* found = std::memchr(rows.data(), '\b', size)) {
+        size = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data());
+    }
+    if (flags[noise]) size = find_noise(rows.data(), size);
+    return whole_rows_before(rows, size);
+}
+
 constexpr Converter converter{
     .name = name,
     .version = "1.3",
@@ -95,6 +108,7 @@ constexpr Converter converter{
             .report_failed_close = true,
         },
     .translate_row = sweep_row,
+    .translate_plain_rows = sweep_plain,
 };
 
 }  // namespace

@@ -31,6 +31,18 @@ bool all_plain(const unsigned char* bytes, std::size_t size) {
     return true;
 }
 
+/// True when a noise string starts at `at`.
+bool starts_noise_string(const unsigned char* bytes, std::size_t at, std::size_t size) {
+    if (at + 1 >= size) return false;
+    for (std::string_view noise : noise_strings) {
+        if (bytes[at] == static_cast<unsigned char>(noise[0]) &&
+            bytes[at + 1] == static_cast<unsigned char>(noise[1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// True when some noise string stands in the row. Most rows hold none, and
 /// then none forms either: only a removal can join bytes.
 bool holds_noise_string(const unsigned char* bytes, std::size_t size) {
@@ -50,17 +62,49 @@ bool holds_noise_string(const unsigned char* bytes, std::size_t size) {
     }
 #endif
     for (; i + 1 < size; ++i) {
-        for (std::string_view noise : noise_strings) {
-            if (bytes[i] == static_cast<unsigned char>(noise[0]) &&
-                bytes[i + 1] == static_cast<unsigned char>(noise[1])) {
-                return true;
-            }
-        }
+        if (starts_noise_string(bytes, i, size)) return true;
     }
     return false;
 }
 
 }  // namespace
+
+std::size_t find_noise(const unsigned char* bytes, std::size_t size) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 17 <= size; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+        // Outside blank to "}" (bytes from 128 count as negative), but not
+        // one of the line end and clean control bytes CR, LF, FF and BS.
+        __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
+                                       _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
+        __m128i passed = _mm_setzero_si128();
+        for (char c : {'\r', '\n', '\f', '\b'}) {
+            passed = _mm_or_si128(passed, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+        }
+        __m128i found = _mm_andnot_si128(passed, outside);
+        for (std::string_view noise : noise_strings) {
+            __m128i a = _mm_cmpeq_epi8(v, _mm_set1_epi8(noise[0]));
+            __m128i b = _mm_cmpeq_epi8(next, _mm_set1_epi8(noise[1]));
+            found = _mm_or_si128(found, _mm_and_si128(a, b));
+        }
+        // The six letters above 127 are clean: a flagged byte is looked at
+        // on its own.
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0;
+             mask &= mask - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (!in_clean_set(bytes[at]) || starts_noise_string(bytes, at, size)) return at;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if ((!in_clean_set(bytes[i]) && bytes[i] != '\r') || starts_noise_string(bytes, i, size)) {
+            return i;
+        }
+    }
+    return size;
+}
 
 void sweep_backspaces(Row& row) {
     if (std::memchr(row.data(), 8, row.size()) == nullptr) return;

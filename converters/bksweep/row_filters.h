@@ -45,6 +45,12 @@ constexpr bool in_clean_set(unsigned char c) {
 /// never occurs.
 void delete_all(std::string_view pattern, Row& row);
 
+/// The position of the first byte in a stretch of rows that filter_noise()
+/// would drop or remove (a byte outside in_clean_set(), or the first of a
+/// noise string), passing over the CR of each line end; the size when there
+/// is none. Backspaces count as clean here.
+std::size_t find_noise(const unsigned char* bytes, std::size_t size);
+
 /// Cleans line noise out of a row: drops every byte that is not
 /// in_clean_set(), then applies delete_all() with each of noise_strings in
 /// turn. A string formed by removing a later entry stays when its own entry

@@ -1,6 +1,7 @@
 // DROPNORD: flattens a code page 437 text file to its nearest 7-bit text.
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,12 @@ void translate(std::string_view row, const SwitchFlags&, Row& out) {
     translate_dropnord(out);
 }
 
+// A row keeps its length and its line end: every row is plain.
+std::size_t translate_plain(std::span<unsigned char> rows, const SwitchFlags&) {
+    translate_dropnord(rows.data(), rows.size());
+    return rows.size();
+}
+
 constexpr Converter converter{
     .name = name,
     .version = "1.2",
@@ -78,6 +85,7 @@ constexpr Converter converter{
     .key_wait_before_console_rows = false,
     .copy = {.row_limit = 248},
     .translate_row = translate,
+    .translate_plain_rows = translate_plain,
 };
 
 }  // namespace

@@ -9,8 +9,10 @@
 namespace nordtext {
 
 void translate_dropnord(Row& row) {
-    unsigned char* bytes = row.data();
-    const std::size_t size = row.size();
+    translate_dropnord(row.data(), row.size());
+}
+
+void translate_dropnord(unsigned char* bytes, std::size_t size) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Sixteen 7-bit bytes at a time pass untouched.

@@ -43,4 +43,7 @@ constexpr unsigned char drop_to_7bit(unsigned char c) {
 /// its length.
 void translate_dropnord(Row& row);
 
+/// Translates bytes in place through drop_to_7bit().
+void translate_dropnord(unsigned char* bytes, std::size_t size);
+
 }  // namespace nordtext

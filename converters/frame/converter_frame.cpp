@@ -1,5 +1,6 @@
 #include "converters/frame/converter_frame.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -120,8 +121,23 @@ class CopyRun {
             console_.write_text("Working ");
             console_.flush();
         }
+        // Rows of 255 bytes may have lost bytes and may be warned about.
+        const std::size_t plain_limit =
+            std::min(rules_.row_limit != 0 ? rules_.row_limit : full_row, full_row - 1);
+        const bool fast = converter_.translate_plain_rows != nullptr && !paging_;
         try {
-            while (!in.at_end_of_input()) copy_row(in.next_row());
+            while (!in.at_end_of_input()) {
+                if (fast) {
+                    std::span<unsigned char> rows = in.peek_plain_rows(plain_limit);
+                    std::size_t size =
+                        rows.empty() ? 0 : converter_.translate_plain_rows(rows, flags_);
+                    if (size > 0) {
+                        copy_plain_rows(in, rows.first(size));
+                        continue;
+                    }
+                }
+                copy_row(in.next_row());
+            }
         } catch (const IoFailure& failure) {
             if (failure.direction != StreamDirection::reading || failure.fd != source_->fd) throw;
             fail_fatally(console_, failure.error_number, "READING " + source_name_);
@@ -153,6 +169,45 @@ class CopyRun {
                 wait_for_enter(console_);
                 page_rows_ = 0;
             }
+        }
+    }
+
+    /// Writes rows that go out as they stand, already translated, and
+    /// consumes them. The rows are counted as the row by row copy counts
+    /// them: a row is counted once it is written, so the row whose bytes
+    /// fill the buffer is counted only after the buffer went out.
+    void copy_plain_rows(InStream& in, std::span<const unsigned char> bytes) {
+        while (!bytes.empty()) {
+            std::size_t piece = bytes.size();
+            const std::size_t fill = out_->room() - 1;  // the byte that fills the buffer
+            if (piece > fill) {
+                // The rows before the one that fills the buffer, then that row.
+                piece = whole_rows_before(bytes, fill);
+                if (piece == 0) {
+                    piece = fill + 1;
+                    while (!row_ends_before(bytes, piece)) ++piece;
+                }
+            }
+            try {
+                out_->write(bytes.data(), piece);
+            } catch (const IoFailure& failure) {
+                if (failure.fd != out_->fd()) throw;
+                stop_for_write_error(failure.error_number);
+            }
+            count_rows(in.consume_rows(piece));
+            bytes = bytes.subspan(piece);
+        }
+    }
+
+    /// Counts rows written, showing the progress at every hundredth.
+    void count_rows(std::size_t rows) {
+        const std::uint64_t before = rows_;
+        rows_ += rows;
+        if (progress_ && rows_ / 100 != before / 100) {
+            for (std::uint64_t hundreds = before / 100 + 1; hundreds <= rows_ / 100; ++hundreds) {
+                console_.write_text(std::to_string(hundreds) + " ");
+            }
+            console_.flush();
         }
     }
 

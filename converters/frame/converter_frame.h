@@ -58,7 +58,28 @@ struct Converter {
     CopyRules copy;
     /// Turns a source row (at most the row limit) into the row to write.
     void (*translate_row)(std::string_view row, const SwitchFlags& flags, Row& out);
+    /// The fast path, may be null: translates in place a stretch of whole
+    /// rows, each ended by CR LF and within the row limit (and shorter than
+    /// 255 bytes), as far as translate_row() would give the same bytes with
+    /// the same length; returns how many bytes from the start it handled, a
+    /// whole number of rows (whole_rows_before() finds the cut), 0 when the
+    /// first row needs translate_row().
+    std::size_t (*translate_plain_rows)(std::span<unsigned char> rows, const SwitchFlags& flags);
 };
+
+/// True when a row of a stretch of plain rows ends right in front of byte
+/// `at`: plain rows end in CR LF, and a CR stands nowhere else in them (an LF
+/// may: a lone LF is a byte of its row).
+inline bool row_ends_before(std::span<const unsigned char> rows, std::size_t at) {
+    return at >= 2 && rows[at - 1] == '\n' && rows[at - 2] == '\r';
+}
+
+/// The length of the whole rows in front of byte `at` of a stretch of plain
+/// rows.
+inline std::size_t whole_rows_before(std::span<const unsigned char> rows, std::size_t at) {
+    while (at > 0 && !row_ends_before(rows, at)) --at;
+    return at;
+}
 
 /// Runs the converter on its command line and returns the exit code: 0 when
 /// the destination was written whole (or help was asked for), the host

@@ -80,7 +80,7 @@ const ByteMap control_map = with(letter_map_value, control_pairs);
 
 namespace {
 
-/// Copies `size` bytes through the map. Most text holds none of the bytes
+/// Copies `size` bytes through the map (`to` may be `in`). Most text holds none of the bytes
 /// the maps change (those that OR 0x20 makes { | or }, and with the control
 /// map those below 26): sixteen bytes at a time are tested and copied as
 /// they are when none is there.
@@ -128,6 +128,10 @@ void translate_row(std::string_view row, const Translation& translation, Row& ou
             replace_all(caret_sequences[j], letters[j], out);
         }
     }
+}
+
+void translate_bytes(unsigned char* bytes, std::size_t size, bool control) {
+    copy_through_map(bytes, size, control, bytes);
 }
 
 void print_letter_listing(OutStream& out) {

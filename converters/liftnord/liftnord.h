@@ -5,6 +5,7 @@
 // of the letters, into code page 437.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -43,6 +44,10 @@ struct Translation {
 /// the letter map, then every VAX sequence (with "/v"), then every caret
 /// sequence (with "/c") replaced by its letter, in table order.
 void translate_row(std::string_view row, const Translation& translation, Row& out);
+
+/// Translates bytes in place through the control map (with `control`) or
+/// the letter map: the character step of translate_row() on its own.
+void translate_bytes(unsigned char* bytes, std::size_t size, bool control);
 
 /// The help screen's listings, one line each, line end included.
 void print_letter_listing(OutStream& out);

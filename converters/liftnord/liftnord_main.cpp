@@ -1,8 +1,11 @@
 // LIFTNORD: converts a 7-bit Scandinavian text file into code page 437.
 
 #include <array>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "converters/frame/converter_frame.h"
 #include "converters/liftnord/liftnord.h"
@@ -74,6 +77,22 @@ void translate(std::string_view row, const SwitchFlags& flags, Row& out) {
     translate_row(row, {flags[vax], flags[caret], flags[control]}, out);
 }
 
+// Rows without a "<" or "^" need no sequence replaced: the character step
+// is all there is to them, and it keeps their length.
+std::size_t translate_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
+    std::size_t size = rows.size();
+    for (auto [on, start] : {std::pair{flags[vax], '<'}, std::pair{flags[caret], '^'}}) {
+        if (!on) continue;
+        if (const void* found = std::memchr(rows.data(), start, size)) {
+            size = whole_rows_before(
+                rows,
+                static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data()));
+        }
+    }
+    translate_bytes(rows.data(), size, flags[control]);
+    return size;
+}
+
 constexpr Converter converter{
     .name = name,
     .version = "1.4",
@@ -86,6 +105,7 @@ constexpr Converter converter{
     .key_wait_before_console_rows = true,
     .copy = {.row_limit = 248},
     .translate_row = translate,
+    .translate_plain_rows = translate_plain,
 };
 
 }  // namespace

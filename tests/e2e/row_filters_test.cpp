@@ -42,24 +42,6 @@ std::string value_error(const std::string& word, std::size_t column) {
     return "ERROR IN VALUE\r\n" + word + "\r\n" + std::string(column - 1, ' ') + "^\r\n";
 }
 
-/// Reference row reader: splits an input into the rows a row-mode filter
-/// sees. Input ends before the first byte 26; a row ends before a CR, takes
-/// at most 255 bytes, and the rest of its line up to and including the CR
-/// (and one LF right after it) is skipped.
-std::vector<std::string> split_rows(std::string_view input) {
-    input = input.substr(0, input.find('\x1a'));
-    std::vector<std::string> rows;
-    std::size_t at = 0;
-    while (at < input.size()) {
-        const std::size_t start = at;
-        while (at < input.size() && input[at] != '\r' && at - start < 255) ++at;
-        rows.emplace_back(input.substr(start, at - start));
-        while (at < input.size() && input[at] != '\r') ++at;
-        if (at < input.size()) ++at;
-        if (at < input.size() && input[at] == '\n') ++at;
-    }
-    return rows;
-}
 
 /// Reference substitution: occurrences of `search` from left to right
 /// without overlap, and (where there is one) every byte 0, become

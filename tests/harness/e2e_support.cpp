@@ -66,6 +66,21 @@ PtyOptions keyboard_input(std::vector<EnvSetting> environment) {
     return options;
 }
 
+std::vector<std::string> split_rows(std::string_view input) {
+    input = input.substr(0, input.find('\x1a'));
+    std::vector<std::string> rows;
+    std::size_t at = 0;
+    while (at < input.size()) {
+        const std::size_t start = at;
+        while (at < input.size() && input[at] != '\r' && at - start < 255) ++at;
+        rows.emplace_back(input.substr(start, at - start));
+        while (at < input.size() && input[at] != '\r') ++at;
+        if (at < input.size()) ++at;
+        if (at < input.size() && input[at] == '\n') ++at;
+    }
+    return rows;
+}
+
 std::string temp_path(std::string_view name) {
     return ::testing::TempDir() + "nordtext_e2e_" + std::string(name) + "_" +
            std::to_string(::getpid()) + ".txt";

@@ -36,6 +36,12 @@ std::string describe_args(const std::vector<std::string>& args);
 /// Line `index` (from 0) of CR LF-ended text; empty when there is none.
 std::string line_at(std::string_view text, int index);
 
+/// Reference row reader: splits an input into the rows a row-mode filter or
+/// a converter sees. Input ends before the first byte 26; a row ends before
+/// a CR, takes at most 255 bytes, and the rest of its line up to and
+/// including the CR (and one LF right after it) is skipped.
+std::vector<std::string> split_rows(std::string_view input);
+
 // ---------------------------------------------------------------------------
 // Running the programs
 
