@@ -81,11 +81,13 @@ void sweep_row(std::string_view row, const SwitchFlags& flags, Row& out) {
 // Rows without a backspace (and, with "/n", without noise) come out as
 // they went in.
 std::size_t sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
+    // Each search stops at what it finds, and the next one looks only in
+    // front of it: the stretch is read about once, however often it is cut.
     std::size_t size = rows.size();
+    if (flags[noise]) size = find_noise(rows.data(), size);
     if (const void* found = std::memchr(rows.data(), '\b', size)) {
         size = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data());
     }
-    if (flags[noise]) size = find_noise(rows.data(), size);
     return whole_rows_before(rows, size);
 }
 

@@ -21,8 +21,12 @@
 namespace nordtext {
 namespace {
 
-/// Source and destination each get a buffer of this size.
+/// The destination is written in blocks of this size, so that a disk fills
+/// up at the same row and a failed close leaves the same bytes as ever.
 constexpr std::size_t file_buffer_size = 4096;
+/// The source is read in larger blocks: fewer system calls, and nothing a
+/// user could see changes with the size.
+constexpr std::size_t source_buffer_size = 65536;
 /// With "/m", a key wait after every this many rows on the console.
 constexpr int rows_per_page = 24;
 /// The length of a row that may have lost bytes to the row cut.
@@ -111,7 +115,7 @@ class CopyRun {
         std::optional<OutStream> file;
         if (!to_console_) file.emplace(destination_fd_, file_buffer_size, false);
         out_ = to_console_ ? &console_.out() : &*file;
-        InStream in(source_->fd, file_buffer_size);
+        InStream in(source_->fd, source_buffer_size);
         // A row over the limit ends the run, so the rest of its line is never
         // wanted; a line without end (/dev/zero) must not be read through.
         if (rules_.row_limit != 0 && rules_.row_limit < Row::capacity) {
