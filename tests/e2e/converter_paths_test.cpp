@@ -1,9 +1,9 @@
 // The converters copy most rows through a fast path that translates whole
 // stretches of the input buffer in place, and the other rows one by one.
-// These tests run the programs on long generated texts that mix both kinds
-// of row at every place in the buffers, and compare the destination with
-// the rows of the text put one by one through the converters' own row
-// routines.
+// These tests run the programs on long generated texts (several read
+// buffers) that mix both kinds of row at every place in the buffers, and
+// compare the destination with the rows of the text put one by one through
+// the converters' own row routines.
 
 #include <gtest/gtest.h>
 
@@ -123,7 +123,7 @@ TEST(ConverterPaths, FastAndRowByRowCopiesGiveTheRowsOfTheRowRoutines) {
     for (const PathCase& c : cases) {
         for (unsigned seed : {1u, 2u, 3u}) {
             SCOPED_TRACE(c.name + ", seed " + std::to_string(seed));
-            const std::string text = generated_text(60000, c.longest_row, seed);
+            const std::string text = generated_text(300000, c.longest_row, seed);
             write_file(source, text);
             std::vector<std::string> args = {source, destination};
             args.insert(args.end(), c.switches.begin(), c.switches.end());
