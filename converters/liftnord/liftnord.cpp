@@ -102,7 +102,18 @@ void copy_through_map(const unsigned char* in, std::size_t size, bool control, u
         __m128i low =
             _mm_andnot_si128(no_control, _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v));
         if (_mm_movemask_epi8(_mm_or_si128(letter, low)) != 0) {
-            for (std::size_t k = i; k < i + 16; ++k) to[k] = map[in[k]];
+            // Each changed byte put in, sixteen places at a time.
+            __m128i result = v;
+            auto put = [&](const BytePair& pair) {
+                __m128i at = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(pair.from)));
+                result = _mm_or_si128(_mm_andnot_si128(at, result),
+                                      _mm_and_si128(at, _mm_set1_epi8(static_cast<char>(pair.to))));
+            };
+            for (const BytePair& pair : letter_pairs) put(pair);
+            if (control) {
+                for (const BytePair& pair : control_pairs) put(pair);
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), result);
         }
     }
 #endif
