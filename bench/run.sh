@@ -196,7 +196,7 @@ add_converter() { # LABEL DISPLAY-NAME OUTPUT COMMAND
 # controlling terminal (script, from util-linux), its standard input is not.
 on_console() { # COMMAND
     if command -v script >/dev/null 2>&1; then
-        printf "script -qec '%s < /dev/null' /dev/null < /dev/null > /dev/null" "$1"
+        printf "SHELL=/bin/sh script -qec '%s < /dev/null' /dev/null < /dev/null > /dev/null" "$1"
     else
         printf '%s < /dev/null 2> /dev/null' "$1"
     fi
