@@ -173,11 +173,22 @@ std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
     // The rows up to plain_end_ were found plain before and have not been
     // touched since: only the rows a translation changed were consumed.
     std::size_t at = next_ < plain_end_ ? plain_end_ : next_;
-    while (at != end_) {
-        const std::size_t bound = std::min(end_, at + limit + 1);
-        const std::size_t cr = find_carriage_return(at, bound);
-        if (cr == bound || cr + 1 == end_ || buffer_[cr + 1] != line_feed) break;
+    // Walks the CR bits one by one: each ends a row that starts at `at`.
+    std::size_t w = at / 64;
+    std::uint64_t bits = at == end_ ? 0 : carriage_returns_[w] & (~std::uint64_t{0} << (at % 64));
+    for (;;) {
+        while (bits == 0) {
+            if (++w * 64 >= end_) break;
+            bits = carriage_returns_[w];
+        }
+        if (bits == 0) break;
+        const std::size_t cr = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        // Past end_ the last group holds stale bytes.
+        if (cr >= end_ || cr - at > limit || cr + 1 == end_ || buffer_[cr + 1] != line_feed) {
+            break;
+        }
         at = cr + 2;
+        bits &= bits - 1;
     }
     plain_end_ = at;
     return {buffer_.data() + next_, at - next_};
