@@ -6,7 +6,7 @@ ASAN_BUILD_DIR ?= build-asan
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test test-asan bench install clean
+.PHONY: all demo test test-asan bench install uninstall package clean
 
 all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -26,8 +26,17 @@ test-asan:
 bench: all
 	./bench/run.sh $(BUILD_DIR)
 
+# DESTDIR stages the install under another root, as packagers do.
 install: all
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes what the last install put in place.
+uninstall:
+	cmake --build $(BUILD_DIR) --target uninstall
+
+# The Debian package, nordtext_<version>_<arch>.deb, in the build directory.
+package: all
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)

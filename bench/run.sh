@@ -150,6 +150,15 @@ if has strswap; then
     add strswap.dd "$dd4" "$dd4"
     group strswap strswap.sed strswap.dd
     ROWS+=("time|strswap|strswap.sed|0.5" "time|strswap|strswap.dd|2.0")
+    # Scaling out: the same filter on every core, the input cut at CR LF by
+    # GNU parallel (the output is the same; tests/scaling checks that).
+    command -v parallel >/dev/null 2>&1 || apt_install parallel || true
+    if command -v parallel >/dev/null 2>&1; then
+        add strswap.par "parallel --pipepart -j $(nproc) strswap the THE" \
+            "parallel --will-cite --pipepart -a '$big' --recend '\r\n' --block 16M -k $(ours strswap) the THE"
+        group strswap.par strswap
+        ROWS+=("time|strswap.par|strswap|1.0")
+    fi
 else
     skipped+=(strswap)
 fi
