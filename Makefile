@@ -3,10 +3,12 @@
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
+FUZZ_BUILD_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test test-asan bench install uninstall package clean
+.PHONY: all demo test test-asan fuzz bench install uninstall package clean
 
 all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -23,6 +25,10 @@ test-asan:
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# Every fuzz target (fuzz/) for FUZZ_SECONDS, two at a time; needs clang.
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) ./fuzz/run.sh
+
 bench: all
 	./bench/run.sh $(BUILD_DIR)
 
@@ -32,11 +38,11 @@ install: all
 
 # Removes what the last install put in place.
 uninstall:
-	cmake --build $(BUILD_DIR) --target uninstall
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD_DIR) --target uninstall
 
 # The Debian package, nordtext_<version>_<arch>.deb, in the build directory.
 package: all
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -1,11 +1,14 @@
 # Removes the files listed in an install manifest, then the documentation
-# directory if nothing else is left in it. Run by the uninstall target.
+# directory if nothing else is left in it. Run by the uninstall target. The
+# manifest names the files without the staging root, so DESTDIR, when set,
+# is put in front again, as the install did.
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "nothing to uninstall: no ${MANIFEST} (install first)")
 endif()
 file(STRINGS "${MANIFEST}" files)
 set(doc_dirs "")
-foreach(file IN LISTS files)
+foreach(listed IN LISTS files)
+  set(file "$ENV{DESTDIR}${listed}")
   if(IS_SYMLINK "${file}" OR EXISTS "${file}")
     message(STATUS "Removing ${file}")
     file(REMOVE "${file}")

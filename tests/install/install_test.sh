@@ -46,7 +46,7 @@ done
 printf '[x]\r\n' | "$stage/usr/local/bin/nord8" | cmp -s - <(printf '\216x\217\r\n') ||
     { echo "installed nord8 does not translate"; exit 1; }
 
-cmake -DMANIFEST="$manifest" -P "$source/packaging/uninstall.cmake" >/dev/null
+DESTDIR="$stage" cmake -DMANIFEST="$manifest" -P "$source/packaging/uninstall.cmake" >/dev/null
 left=$(cd "$stage" && find . -type f -o -type l)
 if [[ -n $left ]]; then
     echo "uninstall left files behind:"
