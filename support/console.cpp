@@ -50,8 +50,10 @@ bool Console::read_line(std::string& line) {
         }
         after_carriage_return_ = byte == '\r';
         if (byte == '\n' || byte == '\r') break;
-        line.push_back(static_cast<char>(byte));
+        if (line.size() < max_line_length) line.push_back(static_cast<char>(byte));
     }
+    // The user's Enter (or the echo below) ended the line on the screen.
+    mid_line_ = false;
     if (!is_terminal_) {
         // Nothing echoes an answer read from standard input: show it, so
         // that the transcript reads as it would on a terminal.

@@ -5,6 +5,7 @@
 // swallows an answer. Without a controlling terminal the console falls back
 // to standard error for its texts and standard input for its answers.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,20 @@ class Console {
     /// The text channel; rows sent to the console go through it too.
     OutStream& out() { return out_; }
 
-    void write_text(std::string_view text) { out_.write_text(text); }
+    void write_text(std::string_view text) {
+        out_.write_text(text);
+        if (!text.empty()) mid_line_ = text.back() != '\n';
+    }
     /// Console lines end in LF; the terminal adds the CR.
-    void end_line() { out_.end_line(); }
+    void end_line() {
+        out_.end_line();
+        mid_line_ = false;
+    }
+    /// Ends the current line unless nothing stands on it yet, so that what
+    /// follows (a fatal report) stands on a line of its own.
+    void start_line() {
+        if (mid_line_) end_line();
+    }
     void write_line(std::string_view text) {
         write_text(text);
         end_line();
@@ -42,8 +54,12 @@ class Console {
 
     /// Reads one typed line, without its line end, after showing what was
     /// written. False at the end of the input, with nothing read. Text
-    /// typed on a UTF-8 terminal arrives in code page 437.
+    /// typed on a UTF-8 terminal arrives in code page 437. Only the first
+    /// max_line_length bytes of a line are kept; the rest of it is read and
+    /// dropped, so that no input (a line that never ends) can fill memory.
     bool read_line(std::string& line);
+
+    static constexpr std::size_t max_line_length = 255;
 
     /// Discards keys typed ahead and not yet read (only a terminal has them).
     void flush_keyboard();
@@ -61,6 +77,9 @@ class Console {
     bool input_utf8_;
     // The last line ended in CR: an LF right after it belongs to it.
     bool after_carriage_return_ = false;
+    // Text stands on the current line of the screen. Rows sent to the
+    // console through out() end their lines themselves.
+    bool mid_line_ = false;
 };
 
 }  // namespace nordtext

@@ -8,6 +8,7 @@
 #include "support/host.h"
 #include "support/prompts.h"
 #include "support/run_end.h"
+#include "support/shown_name.h"
 #include "support/text.h"
 
 namespace nordtext {
@@ -16,7 +17,8 @@ namespace {
 /// Ends the run when the name breaks a file-name rule.
 void refuse_bad_name(Console& console, const std::string& name) {
     if (std::optional<std::string> fault = check_file_name(name)) {
-        console.write_line(*fault);
+        // The message holds the name, and the refused byte itself.
+        console.write_line(shown_name(*fault));
         throw EndRun{exit_code::refused};
     }
 }
@@ -82,6 +84,7 @@ std::string run_time_error_line(int error_number) {
 }
 
 void fail_fatally(Console& console, int error_number, std::string_view what) {
+    console.start_line();
     console.write_text("I/O ERROR " + std::to_string(error_number) + " ");
     console.write_line(what);
     throw EndRun{error_number};
@@ -96,16 +99,16 @@ bool check_source(Console& console, std::string& name) {
     if (probe.error == 0) return flag;
     switch (probe.error) {
         case host::error::file_not_found:
-            console.write_line("FILE " + name + " NOT FOUND");
+            console.write_line("FILE " + shown_name(name) + " NOT FOUND");
             break;
         case host::error::path_not_found:
-            console.write_line("PATH " + std::string(directory_part(name)) + " NOT FOUND");
+            console.write_line("PATH " + shown_name(directory_part(name)) + " NOT FOUND");
             break;
         default:
             if (probe.directory) {
-                console.write_line(name + " IS A DIRECTORY");
+                console.write_line(shown_name(name) + " IS A DIRECTORY");
             } else {
-                console.write_line("FILE " + name + " IS NOT AVAILABLE");
+                console.write_line("FILE " + shown_name(name) + " IS NOT AVAILABLE");
                 console.write_line(run_time_error_line(probe.error));
             }
             break;
@@ -131,12 +134,12 @@ bool check_destination(Console& console, const std::string& source, std::string&
         same = from && to && from->same_file_as(*to);
     }
     if (same) {
-        console.write_line("SAME SOURCE AND DESTINATION " + source);
+        console.write_line("SAME SOURCE AND DESTINATION " + shown_name(source));
         throw EndRun{exit_code::refused};
     }
 
     if (probe_file(destination).error == 0) {
-        console.write_line("FILE " + destination + " ALREADY EXISTS");
+        console.write_line("FILE " + shown_name(destination) + " ALREADY EXISTS");
         console.flush_keyboard();
         if (!ask_yes_no(console, "OVERWRITE", 'N')) throw EndRun{exit_code::refused};
     }
@@ -146,7 +149,7 @@ bool check_destination(Console& console, const std::string& source, std::string&
 OpenSource open_source(Console& console, const std::string& name) {
     if (!not_console(name)) return {console.input_fd(), true};
     host::OpenResult opened = host::open_for_reading(device_path(name), false);
-    if (opened.fd < 0) fail_fatally(console, opened.error, "OPENING " + name);
+    if (opened.fd < 0) fail_fatally(console, opened.error, "OPENING " + shown_name(name));
     return {opened.fd, false};
 }
 
@@ -165,7 +168,7 @@ OpenDestination open_destination(Console& console, const std::string& name, bool
             std::optional<host::FileInfo> from = host::describe(source.fd);
             if (to && from && to->same_file_as(*from)) {
                 host::close_file(opened.fd);
-                console.write_line("SAME SOURCE AND DESTINATION " + source_name);
+                console.write_line("SAME SOURCE AND DESTINATION " + shown_name(source_name));
                 throw EndRun{exit_code::refused};
             }
         }
@@ -175,7 +178,7 @@ OpenDestination open_destination(Console& console, const std::string& name, bool
         if (error != 0) host::close_file(opened.fd);
     }
     if (error == 0) return {opened.fd, 0};
-    console.write_line("FILE ACCESS TO " + name + " DENIED");
+    console.write_line("FILE ACCESS TO " + shown_name(name) + " DENIED");
     switch (error) {
         case host::error::access_denied:
             console.write_line("FILE IS READ-ONLY OR DISK IS FULL");
@@ -201,7 +204,7 @@ std::int64_t file_size(const std::string& name) {
 void report_file_ready(Console& console, const std::string& name, bool not_console,
                        std::uint64_t rows) {
     if (!not_console) return;
-    console.write_text("FILE " + name + " READY");
+    console.write_text("FILE " + shown_name(name) + " READY");
     if (std::int64_t size = file_size(name); size >= 0) {
         console.write_text(", SIZE " + std::to_string(size) + " BYTES");
     }

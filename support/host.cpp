@@ -1,6 +1,7 @@
 #include "support/host.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <termios.h>
@@ -46,11 +47,40 @@ int suite_error_number(int host_error) {
     }
 }
 
+namespace {
+
+/// After EAGAIN on a non-blocking descriptor: waits until it is ready for
+/// `events`, or hung up, or in error (the next read or write then tells
+/// which). Returns 0, or the suite error number when it cannot wait.
+int wait_until_ready(int fd, short events) {
+    for (;;) {
+        pollfd ready{fd, events, 0};
+        int count = ::poll(&ready, 1, -1);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return suite_error_number(errno);
+        }
+        if ((ready.revents & POLLNVAL) != 0) return error::invalid_handle;
+        return 0;
+    }
+}
+
+bool would_block(int host_error) {
+    return host_error == EAGAIN || host_error == EWOULDBLOCK;
+}
+
+}  // namespace
+
 ReadResult read_some(int fd, void* buffer, std::size_t size) {
     for (;;) {
         ssize_t got = ::read(fd, buffer, size);
         if (got >= 0) return {static_cast<std::size_t>(got), 0};
-        if (errno != EINTR) return {0, suite_error_number(errno)};
+        if (errno == EINTR) continue;
+        if (would_block(errno)) {
+            if (int error = wait_until_ready(fd, POLLIN); error != 0) return {0, error};
+            continue;
+        }
+        return {0, suite_error_number(errno)};
     }
 }
 
@@ -60,6 +90,10 @@ int write_all(int fd, const void* buffer, std::size_t size) {
         ssize_t put = ::write(fd, next, size);
         if (put < 0) {
             if (errno == EINTR) continue;
+            if (would_block(errno)) {
+                if (int error = wait_until_ready(fd, POLLOUT); error != 0) return error;
+                continue;
+            }
             return suite_error_number(errno);
         }
         next += put;
@@ -111,8 +145,12 @@ void discard_typed_input(int terminal_fd) {
 }
 
 void report_write_failures_as_errors() {
-    std::signal(SIGXFSZ, SIG_IGN);
+    report_file_size_limit_as_error();
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void report_file_size_limit_as_error() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 namespace {

@@ -47,11 +47,13 @@ struct ReadResult {
 };
 
 /// Reads at most `size` bytes from `fd` in one read(2), retrying when a
-/// signal interrupts it.
+/// signal interrupts it. On a descriptor that was handed over non-blocking
+/// it waits until there is something to read.
 ReadResult read_some(int fd, void* buffer, std::size_t size);
 
-/// Writes all `size` bytes to `fd`, looping over short writes. Returns 0 on
-/// success or the suite error number of the failure.
+/// Writes all `size` bytes to `fd`, looping over short writes and waiting
+/// on a non-blocking descriptor until it takes more. Returns 0 on success
+/// or the suite error number of the failure.
 int write_all(int fd, const void* buffer, std::size_t size);
 
 /// True when `fd` is a terminal.
@@ -75,6 +77,11 @@ void discard_typed_input(int terminal_fd);
 /// Makes write failures that would end the process with a signal (a file
 /// size limit, a pipe without a reader) come back as errors instead.
 void report_write_failures_as_errors();
+
+/// Makes a write beyond the file size limit come back as an error (disk
+/// full) instead of ending the process with a signal. A pipe without a
+/// reader still ends the process, quietly.
+void report_file_size_limit_as_error();
 
 // ---------------------------------------------------------------------------
 // Files

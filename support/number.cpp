@@ -49,7 +49,8 @@ NumberValue read_number(std::string_view a) {
         }
     }
     std::uint32_t number = negative ? 0u - magnitude : magnitude;
-    return {static_cast<std::int16_t>(static_cast<std::uint16_t>(number & 0xFFFFu)), true, 0};
+    return {static_cast<std::int16_t>(static_cast<std::uint16_t>(number & 0xFFFFu)), true, 0,
+            static_cast<std::int32_t>(number)};
 }
 
 NumberValue parse_value(OutStream& out, std::string_view argument) {

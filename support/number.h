@@ -16,6 +16,9 @@ struct NumberValue {
     /// 1-based position of the character where reading stopped, or one past
     /// the end when the text ran out too early; 0 on success.
     std::size_t error_position;
+    /// The whole number as read, which the callers' ranges apply to; 0 on
+    /// failure.
+    std::int32_t full_value = 0;
 };
 
 /// Reads a whole argument as a number: leading blanks, an optional sign, then

@@ -49,6 +49,7 @@ bool InStream::refill() {
         if (error != 0) throw IoFailure{error, StreamDirection::reading, fd_};
         count = got;
     }
+    if (line_feeds_end_rows_) end_rows_at_typed_line_feeds(count);
     next_ = 0;
     end_ = count;
     indexed_ = false;
@@ -65,6 +66,17 @@ bool InStream::refill() {
         return end_ > 0;
     }
     return true;
+}
+
+void InStream::end_rows_at_typed_line_feeds(std::size_t count) {
+    // The LF of a CR LF stays, and is skipped with its CR as the line end.
+    bool after_carriage_return = read_carriage_return_last_;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned char byte = buffer_[i];
+        if (byte == line_feed && !after_carriage_return) buffer_[i] = carriage_return;
+        after_carriage_return = byte == carriage_return;
+    }
+    read_carriage_return_last_ = after_carriage_return;
 }
 
 std::size_t InStream::read_decoded() {
@@ -170,9 +182,11 @@ std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
     if (line_feed_may_follow_) settle_line_end();
     if (next_ == end_ && !refill()) return {};
     if (!indexed_) index_carriage_returns();
-    // The rows up to plain_end_ were found plain before and have not been
-    // touched since: only the rows a translation changed were consumed.
-    std::size_t at = next_ < plain_end_ ? plain_end_ : next_;
+    // The rows up to plain_end_ were found plain before, within the same
+    // limit, and have not been touched since: only the rows a translation
+    // changed were consumed.
+    std::size_t at = next_ < plain_end_ && limit == plain_limit_ ? plain_end_ : next_;
+    plain_limit_ = limit;
     // Walks the CR bits one by one: each ends a row that starts at `at`.
     std::size_t w = at / 64;
     std::uint64_t bits = at == end_ ? 0 : carriage_returns_[w] & (~std::uint64_t{0} << (at % 64));
@@ -202,8 +216,15 @@ std::span<unsigned char> InStream::take_block() {
     return block;
 }
 
+namespace {
+
+/// Room for the longest UTF-8 form of a code page 437 character.
+constexpr std::size_t smallest_out_buffer = 3;
+
+}  // namespace
+
 OutStream::OutStream(int fd, std::size_t buffer_size, bool show_as_utf8)
-    : fd_(fd), buffer_(buffer_size), show_as_utf8_(show_as_utf8) {}
+    : fd_(fd), buffer_(std::max(buffer_size, smallest_out_buffer)), show_as_utf8_(show_as_utf8) {}
 
 OutStream OutStream::standard_output(std::size_t buffer_size) {
     bool utf8_terminal = host::is_terminal(host::standard_output) && host::locale_is_utf8();
@@ -212,12 +233,13 @@ OutStream OutStream::standard_output(std::size_t buffer_size) {
 
 void OutStream::set_buffer_size(std::size_t buffer_size) {
     flush();
-    buffer_.assign(buffer_size, 0);
+    buffer_.assign(std::max(buffer_size, smallest_out_buffer), 0);
 }
 
 void OutStream::flush_buffer() {
     std::size_t size = used_;
     used_ = 0;
+    if (size > 0) last_byte_sent_ = buffer_[size - 1];
     if (int error = host::write_all(fd_, buffer_.data(), size); error != 0) {
         throw IoFailure{error, StreamDirection::writing, fd_};
     }
@@ -252,6 +274,7 @@ void OutStream::write_repeated_slowly(std::size_t count, unsigned char byte) {
 void OutStream::write_block(const unsigned char* bytes, std::size_t size) {
     if (show_as_utf8_ || size < buffer_.size() / 2) return write(bytes, size);
     flush();
+    if (size > 0) last_byte_sent_ = bytes[size - 1];
     if (int error = host::write_all(fd_, bytes, size); error != 0) {
         throw IoFailure{error, StreamDirection::writing, fd_};
     }
@@ -268,6 +291,7 @@ void OutStream::write_translated(const unsigned char* bytes, std::size_t size) {
             std::memcpy(buffer_.data() + used_, utf8.data(), utf8.size());
             used_ += utf8.size();
         }
+        if (used_ == buffer_.size()) flush_buffer();
     }
 }
 

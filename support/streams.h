@@ -35,6 +35,11 @@ class InStream {
     /// page 437 as it is read. Set before the first read.
     void decode_utf8() { decode_utf8_ = true; }
 
+    /// From now on an LF that does not complete a CR LF ends a row as a CR
+    /// does: on a terminal the Enter key types a lone LF. Set before the
+    /// first read; for row reading (blocks then hold a CR for such an LF).
+    void end_rows_at_line_feeds() { line_feeds_end_rows_ = true; }
+
     /// Changes the buffer size; bytes already buffered are kept.
     void set_buffer_size(std::size_t buffer_size);
 
@@ -90,6 +95,9 @@ class InStream {
   private:
     /// Reads the next block. False (and nothing read) at the end of input.
     bool refill();
+    /// Turns each LF among the first `count` buffered bytes that does not
+    /// complete a CR LF into a CR.
+    void end_rows_at_typed_line_feeds(std::size_t count);
     /// Reads and decodes the next block into the buffer; returns its size,
     /// 0 at the end of the input.
     std::size_t read_decoded();
@@ -173,7 +181,11 @@ class InStream {
     // in the buffered block (0: not looked yet); a later look that starts at
     // a row within them goes on from here.
     std::size_t plain_end_ = 0;
+    std::size_t plain_limit_ = 0;  // the row limit that look was made with
     bool decode_utf8_ = false;
+    bool line_feeds_end_rows_ = false;
+    // The last byte read was a CR, as it came (before any LF became one).
+    bool read_carriage_return_last_ = false;
     // The first bytes of a UTF-8 character that the last read cut off.
     std::array<unsigned char, 3> pending_{};
     std::size_t pending_size_ = 0;
@@ -189,6 +201,10 @@ class InStream {
 /// `show_as_utf8` on (standard output is a UTF-8 terminal) bytes 128..255
 /// go out as the UTF-8 form of their code page 437 characters; otherwise
 /// every byte goes out as it is. A failed write throws IoFailure.
+///
+/// The buffer is never left full: every write that fills it sends it, so
+/// the next byte always has room. It holds at least one whole character
+/// of the longest UTF-8 form, whatever size it is given.
 class OutStream {
   public:
     OutStream(int fd, std::size_t buffer_size, bool show_as_utf8);
@@ -261,6 +277,12 @@ class OutStream {
     /// Bytes that can be written before the buffer is full and goes out.
     std::size_t room() const { return buffer_.size() - used_; }
 
+    /// True when nothing has been written yet or the last byte written is
+    /// an LF: what follows starts on a line of its own.
+    bool at_line_start() const {
+        return (used_ > 0 ? buffer_[used_ - 1] : last_byte_sent_) == line_feed;
+    }
+
     /// Forgets what is buffered without writing it.
     void discard() { used_ = 0; }
 
@@ -274,6 +296,9 @@ class OutStream {
     int fd_;
     std::vector<unsigned char> buffer_;
     std::size_t used_ = 0;
+    // The last byte that left the buffer, or was written past it; an LF
+    // while nothing has been.
+    unsigned char last_byte_sent_ = line_feed;
     bool show_as_utf8_;
     std::string_view line_end_ = "\r\n";
 };

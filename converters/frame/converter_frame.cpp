@@ -15,6 +15,7 @@
 #include "support/io_failure.h"
 #include "support/prompts.h"
 #include "support/run_end.h"
+#include "support/shown_name.h"
 #include "support/streams.h"
 #include "support/text.h"
 
@@ -98,6 +99,8 @@ class CopyRun {
           flags_(flags),
           source_name_(source_name),
           destination_name_(destination_name),
+          shown_source_(shown_name(source_name)),
+          shown_destination_(shown_name(destination_name)),
           to_console_(!destination_not_console),
           paging_(to_console_ && flag(converter, flags, "/m")),
           progress_(rules_.show_progress && !to_console_) {}
@@ -144,7 +147,7 @@ class CopyRun {
             }
         } catch (const IoFailure& failure) {
             if (failure.direction != StreamDirection::reading || failure.fd != source_->fd) throw;
-            fail_fatally(console_, failure.error_number, "READING " + source_name_);
+            fail_fatally(console_, failure.error_number, "READING " + shown_source_);
         }
         close_source();
         close_destination();
@@ -217,34 +220,34 @@ class CopyRun {
 
     void warn_full_row() {
         if (rows_ > 100) console_.end_line();
-        console_.write_line("WARNING: A ROW IN " + source_name_ + " EXCEEDS " +
+        console_.write_line("WARNING: A ROW IN " + shown_source_ + " EXCEEDS " +
                             std::to_string(full_row - 1) + " CHARACTERS");
         warned_ = true;
     }
 
     [[noreturn]] void stop_for_long_row() {
-        console_.write_line("A ROW IN " + source_name_ + " EXCEEDS " +
+        console_.write_line("A ROW IN " + shown_source_ + " EXCEEDS " +
                             std::to_string(rules_.row_limit) + " CHARACTERS");
         close_source();
         if (!to_console_) {
             abandon_destination();
-            console_.write_line("FILE " + destination_name_ + " DISCARDED");
+            console_.write_line("FILE " + shown_destination_ + " DISCARDED");
         }
         throw EndRun{exit_code::refused};
     }
 
     [[noreturn]] void stop_for_write_error(int error) {
         if (error == host::error::disk_full) {
-            console_.write_line("ERROR IN WRITING TO " + destination_name_);
+            console_.write_line("ERROR IN WRITING TO " + shown_destination_);
             if (!to_console_) {
                 abandon_destination();
                 console_.write_line(rules_.disk_full_names_file
-                                        ? "THE DISK IS FULL, " + destination_name_ + " DISCARDED"
+                                        ? "THE DISK IS FULL, " + shown_destination_ + " DISCARDED"
                                         : std::string("THE DISK IS FULL, FILE DISCARDED"));
             }
         } else {
             // What was written so far stays.
-            console_.write_line("WRITING TO " + destination_name_ + " DENIED");
+            console_.write_line("WRITING TO " + shown_destination_ + " DENIED");
             console_.write_line(run_time_error_line(error));
         }
         close_source();
@@ -263,7 +266,7 @@ class CopyRun {
         if (!source_ || source_->is_console) return;
         int fd = std::exchange(source_->fd, -1);
         if (int error = host::close_file(fd); error != 0) {
-            fail_fatally(console_, error, "CLOSING " + source_name_);
+            fail_fatally(console_, error, "CLOSING " + shown_source_);
         }
     }
 
@@ -280,10 +283,10 @@ class CopyRun {
         if (error == 0) error = close_error;
         if (error == 0) return;
         if (!rules_.report_failed_close) {
-            fail_fatally(console_, error, "WRITING " + destination_name_);
+            fail_fatally(console_, error, "WRITING " + shown_destination_);
         }
         // Like the full-disk messages, these continue the progress line.
-        console_.write_line("FAILED TO CLOSE " + destination_name_ + " PROPERLY");
+        console_.write_line("FAILED TO CLOSE " + shown_destination_ + " PROPERLY");
         console_.write_line("DISK FULL(?), FILE MAY BE TRUNCATED");
         throw EndRun{error};
     }
@@ -294,6 +297,9 @@ class CopyRun {
     const SwitchFlags& flags_;
     const std::string& source_name_;
     const std::string& destination_name_;
+    // The names as the console shows them.
+    const std::string shown_source_;
+    const std::string shown_destination_;
     const bool to_console_;
     const bool paging_;
     const bool progress_;

@@ -9,6 +9,8 @@
 
 #include "converters/frame/converter_frame.h"
 #include "converters/liftnord/liftnord.h"
+#include "support/host.h"
+#include "support/io_failure.h"
 #include "support/streams.h"
 
 namespace nordtext::liftnord {
@@ -60,6 +62,10 @@ void show_help(Console& console) {
     out.write_line("The /o option adds the following control character translations: ");
     print_control_listing(out);
     out.flush();
+    // A file system may tell of a failed write only at the close.
+    if (int error = host::close_file(host::standard_output); error != 0) {
+        throw IoFailure{error, StreamDirection::writing, host::standard_output};
+    }
 }
 
 const char* on_off(bool on) {

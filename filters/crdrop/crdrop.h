@@ -30,15 +30,22 @@ std::size_t drop_carriage_returns_avx2(const unsigned char* in, std::size_t size
 /// 11, 14..25 and 28..31.
 class TextTest {
   public:
+    TextTest() = default;
+    /// Starts inside a line of which `line_length` bytes, all of them
+    /// text, have been taken already.
+    explicit TextTest(std::uint64_t line_length) : current_line_length_(line_length) {}
+
     void take(const unsigned char* bytes, std::size_t size);
     /// Takes in a last line without a line end and gives the verdict.
     bool passes();
 
-    static constexpr std::int32_t longest_allowed = 254;
+    static constexpr std::uint64_t longest_allowed = 254;
 
   private:
-    std::int32_t current_line_length_ = 0;
-    std::int32_t longest_line_length_ = 0;
+    // 64 bits: a line of any length that a stream can carry is counted
+    // whole.
+    std::uint64_t current_line_length_ = 0;
+    std::uint64_t longest_line_length_ = 0;
     unsigned char previous_byte_ = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "filters/frame/filter_frame.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/arguments.h"
 #include "support/banner.h"
@@ -12,7 +14,10 @@ namespace nordtext {
 FilterRun::FilterRun(int argc, const char* const* argv)
     : words(command_words(argc, argv)),
       in(host::standard_input, row_buffer_size),
-      out(OutStream::standard_output(row_buffer_size)) {}
+      out(OutStream::standard_output(row_buffer_size)) {
+    // Enter on a terminal ends a typed line with a lone LF.
+    if (host::is_terminal(host::standard_input)) in.end_rows_at_line_feeds();
+}
 
 void FilterRun::open_filter_streams(std::size_t input_buffer, std::size_t output_buffer) {
     in.set_buffer_size(input_buffer);
@@ -55,9 +60,23 @@ void print_filter_help(OutStream& out, const FilterHelp& help) {
 
 namespace {
 
-void report_io_failure(const IoFailure& failure) {
+/// The exit code when standard input and standard output are one file.
+constexpr int one_file_exit_code = 1;
+
+/// True when standard input and standard output are one regular file
+/// (`nord8 < f >> f`, or the same through a link): the filter would read
+/// back what it wrote, until the disk is full.
+bool streams_are_one_file() {
+    std::optional<host::FileInfo> input = host::describe(host::standard_input);
+    std::optional<host::FileInfo> output = host::describe(host::standard_output);
+    return input && output && input->regular && output->regular && input->same_file_as(*output);
+}
+
+/// The one-line report of a failed read or write. `new_line` starts it on
+/// a line of its own after output that ended inside a line.
+void report_io_failure(const IoFailure& failure, bool new_line) {
     std::string report =
-        "I/O ERROR " + std::to_string(failure.error_number) +
+        std::string(new_line ? "\r\n" : "") + "I/O ERROR " + std::to_string(failure.error_number) +
         (failure.direction == StreamDirection::reading ? " READING STANDARD INPUT"
                                                        : " WRITING STANDARD OUTPUT") +
         "\r\n";
@@ -68,10 +87,23 @@ void report_io_failure(const IoFailure& failure) {
 }  // namespace
 
 int run_filter(int argc, const char* const* argv, int (*body)(FilterRun&)) {
+    // A file-size limit gives the disk-full report. SIGPIPE is left as it
+    // is: a filter whose reader has gone ends quietly.
+    host::report_file_size_limit_as_error();
+    if (streams_are_one_file()) {
+        // Standard output is the file itself: the message goes to the user.
+        constexpr std::string_view message = "INPUT FILE IS OUTPUT FILE\n";
+        (void)host::write_all(host::standard_error, message.data(), message.size());
+        return one_file_exit_code;
+    }
     FilterRun run(argc, argv);
     try {
         int code = body(run);
         run.out.flush();
+        // Some file systems (NFS, a quota) tell of a failed write only when
+        // the file is closed. Nothing can be reported after that: the
+        // report's own stream is gone, so the exit code alone tells.
+        if (int error = host::close_file(host::standard_output); error != 0) return error;
         return code;
     } catch (const IoFailure& failure) {
         if (failure.direction == StreamDirection::reading) {
@@ -81,7 +113,10 @@ int run_filter(int argc, const char* const* argv, int (*body)(FilterRun&)) {
             } catch (const IoFailure&) {
             }
         }
-        report_io_failure(failure);
+        // The output so far may end inside a line; the report after a
+        // failed read starts on a line of its own.
+        report_io_failure(
+            failure, failure.direction == StreamDirection::reading && !run.out.at_line_start());
         return failure.error_number;
     }
 }

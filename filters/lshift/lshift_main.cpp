@@ -30,6 +30,9 @@ constexpr std::array<std::string_view, 14> help_text = {
 
 constexpr FilterHelp help{"LSHIFT", "1.2", "16-Aug-89", BannerVariant::standard, 0, 3, help_text};
 
+/// The exit code after a margin that is not a number.
+constexpr int argument_error_exit_code = 1;
+
 int lshift(FilterRun& run) {
     if (run.asks_for_help()) {
         print_filter_help(run.out, help);
@@ -37,11 +40,12 @@ int lshift(FilterRun& run) {
     }
     // Only the first word is the margin; the others are ignored.
     NumberValue margin = parse_value(run.out, run.words[0]);
-    if (!margin.ok) return 0;
+    if (!margin.ok) return argument_error_exit_code;
 
     run.open_filter_streams(row_buffer_size, row_buffer_size);
     for_each_row(run, [&](std::string_view row, OutStream& out) {
-        ShiftedRow shifted = shift_row(row, margin.value);
+        // The whole number is limited, not its low 16 bits.
+        ShiftedRow shifted = shift_row(row, margin.full_value);
         out.write_repeated(shifted.blanks, ' ');
         out.write_row(shifted.text);
     });

@@ -33,20 +33,21 @@ bool parse_margin_and_pad(OutStream& out, const std::vector<std::string>& words,
         out.write_line("NO MARGIN DEFINED");
         return false;
     }
+    // The ranges apply to the whole number, not to its low 16 bits.
     NumberValue margin = parse_value(out, margin_text);
     if (!margin.ok) return false;
-    if (margin.value < lowest_margin || margin.value > highest_margin) {
+    if (margin.full_value < lowest_margin || margin.full_value > highest_margin) {
         out.write_line("MARGIN OUT OF RANGE");
         return false;
     }
     NumberValue pad = parse_value(out, pad_text);
     if (!pad.ok) return false;
-    if (pad.value < 0 || pad.value > 255) {
+    if (pad.full_value < 0 || pad.full_value > 255) {
         out.write_line("PAD CHARACTER OUT OF RANGE");
         return false;
     }
-    settings.right_margin = margin.value;
-    settings.pad_character = static_cast<unsigned char>(pad.value);
+    settings.right_margin = margin.full_value;
+    settings.pad_character = static_cast<unsigned char>(pad.full_value);
     return true;
 }
 

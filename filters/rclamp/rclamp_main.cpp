@@ -32,6 +32,9 @@ constexpr std::array<std::string_view, 17> help_text = {
 
 constexpr FilterHelp help{"RCLAMP", "1.1", "16-Aug-89", BannerVariant::standard, 0, 0, help_text};
 
+/// The exit code after any error in the arguments, its message written.
+constexpr int argument_error_exit_code = 1;
+
 int rclamp(FilterRun& run) {
     // The first word alone decides whether help is wanted.
     if (run.words.empty() || is_help_word(run.words[0])) {
@@ -41,8 +44,8 @@ int rclamp(FilterRun& run) {
     // Numbers are checked before switches, so a bad number is reported
     // even when a switch is bad too.
     ClampSettings settings;
-    if (!parse_margin_and_pad(run.out, run.words, settings)) return 0;
-    if (!parse_switches(run.out, run.words, settings)) return 0;
+    if (!parse_margin_and_pad(run.out, run.words, settings)) return argument_error_exit_code;
+    if (!parse_switches(run.out, run.words, settings)) return argument_error_exit_code;
 
     run.open_filter_streams(row_buffer_size, row_buffer_size);
     for_each_row(

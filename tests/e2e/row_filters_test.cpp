@@ -42,7 +42,6 @@ std::string value_error(const std::string& word, std::size_t column) {
     return "ERROR IN VALUE\r\n" + word + "\r\n" + std::string(column - 1, ' ') + "^\r\n";
 }
 
-
 /// Reference substitution: occurrences of `search` from left to right
 /// without overlap, and (where there is one) every byte 0, become
 /// `replacement`; the row is cut to 255 bytes.
@@ -363,60 +362,73 @@ TEST(Strswap, TwoInAPipe) {
 TEST(Lshift, ShiftsOrStripsEveryRow) {
     const std::string row200 = letters(200);
     const std::string row250 = letters(250);
-    run_cases(
-        "lshift",
-        {
-            {"margin 8", {"8"}, "abc\r\n", rows_out({"        abc"}), 0},
-            {"margin -2", {"-2"}, "abcdef\r\nx\r\nxy\r\n", rows_out({"cdef", "", ""}), 0},
-            {"margin 0", {"0"}, "abc\r\n\r\n d", rows_out({"abc", "", " d"}), 0},
-            {"200 inserts 128 blanks",
-             {"200"},
-             "ab\r\n",
-             rows_out({std::string(128, ' ') + "ab"}),
-             0},
-            {"-300 strips 128 bytes",
-             {"-300"},
-             row200 + "\r\n" + letters(128) + "\r\n",
-             rows_out({row200.substr(128), ""}),
-             0},
-            {"250 bytes with margin 8: cut to 255",
-             {"8"},
-             row250 + "\r\n",
-             rows_out({"        " + row250.substr(0, 247)}),
-             0},
-            {"empty row with margin 4", {"4"}, "\r\n", rows_out({"    "}), 0},
-            {"second word ignored", {"8", "9"}, "a\r\n", rows_out({"        a"}), 0},
-            {"leading blanks", {"  3"}, "a\r\n", rows_out({"   a"}), 0},
-            {"plus sign", {"+2"}, "a\r\n", rows_out({"  a"}), 0},
-            {"hexadecimal", {"$A"}, "a\r\n", rows_out({"          a"}), 0},
-            {"negative hexadecimal", {"-$2"}, "abc\r\n", rows_out({"c"}), 0},
-            {"eight hex digits: low 16 bits", {"$FFFFFFFE"}, "abc\r\n", rows_out({"c"}), 0},
-            {"65537 arrives as 1", {"65537"}, "a\r\n", rows_out({" a"}), 0},
-            {"32768 arrives as -32768: strips 128",
-             {"32768"},
-             row200 + "\r\n",
-             rows_out({row200.substr(128)}),
-             0},
-            {"largest number: low 16 bits are -1", {"2147483647"}, "abc\r\n", rows_out({"bc"}), 0},
-            {"empty words are dropped", {"", "2"}, "a\r\n", rows_out({"  a"}), 0},
-            {"empty input", {"8"}, "", "", 0},
-        });
+    run_cases("lshift",
+              {
+                  {"margin 8", {"8"}, "abc\r\n", rows_out({"        abc"}), 0},
+                  {"margin -2", {"-2"}, "abcdef\r\nx\r\nxy\r\n", rows_out({"cdef", "", ""}), 0},
+                  {"margin 0", {"0"}, "abc\r\n\r\n d", rows_out({"abc", "", " d"}), 0},
+                  {"200 inserts 128 blanks",
+                   {"200"},
+                   "ab\r\n",
+                   rows_out({std::string(128, ' ') + "ab"}),
+                   0},
+                  {"-300 strips 128 bytes",
+                   {"-300"},
+                   row200 + "\r\n" + letters(128) + "\r\n",
+                   rows_out({row200.substr(128), ""}),
+                   0},
+                  {"250 bytes with margin 8: cut to 255",
+                   {"8"},
+                   row250 + "\r\n",
+                   rows_out({"        " + row250.substr(0, 247)}),
+                   0},
+                  {"empty row with margin 4", {"4"}, "\r\n", rows_out({"    "}), 0},
+                  {"second word ignored", {"8", "9"}, "a\r\n", rows_out({"        a"}), 0},
+                  {"leading blanks", {"  3"}, "a\r\n", rows_out({"   a"}), 0},
+                  {"plus sign", {"+2"}, "a\r\n", rows_out({"  a"}), 0},
+                  {"hexadecimal", {"$A"}, "a\r\n", rows_out({"          a"}), 0},
+                  {"negative hexadecimal", {"-$2"}, "abc\r\n", rows_out({"c"}), 0},
+                  {"eight hex digits: 32 bits", {"$FFFFFFFE"}, "abc\r\n", rows_out({"c"}), 0},
+                  {"empty words are dropped", {"", "2"}, "a\r\n", rows_out({"  a"}), 0},
+                  {"empty input", {"8"}, "", "", 0},
+              });
 }
 
-TEST(Lshift, BadNumberReportedAndNothingFiltered) {
+// Numbers beyond 16 bits are limited like any other, whatever their low 16
+// bits would say.
+TEST(Lshift, MarginsBeyond16BitsAreLimitedToo) {
+    const std::string row200 = letters(200);
+    const std::string indented = std::string(128, ' ') + "a";
+    const std::string stripped = row200.substr(128);
+    run_cases("lshift",
+              {
+                  {"32768", {"32768"}, "a\r\n", rows_out({indented}), 0},
+                  {"40000", {"40000"}, "a\r\n", rows_out({indented}), 0},
+                  {"65535", {"65535"}, "a\r\n", rows_out({indented}), 0},
+                  {"65537", {"65537"}, "a\r\n", rows_out({indented}), 0},
+                  {"largest number", {"2147483647"}, "a\r\n", rows_out({indented}), 0},
+                  {"$7FFFFFFF", {"$7FFFFFFF"}, "a\r\n", rows_out({indented}), 0},
+                  {"-40000", {"-40000"}, row200 + "\r\n", rows_out({stripped}), 0},
+                  {"-65535", {"-65535"}, row200 + "\r\n", rows_out({stripped}), 0},
+                  {"-2147483647", {"-2147483647"}, row200 + "\r\n", rows_out({stripped}), 0},
+                  {"$80000000", {"$80000000"}, row200 + "\r\n", rows_out({stripped}), 0},
+              });
+}
+
+TEST(Lshift, BadNumberReportedWithExitCode1) {
     run_cases(
         "lshift",
         {
-            {"? with a second word", {"?", "8"}, "abc\r\n", value_error("?", 1), 0},
-            {"letter after digits", {"12x"}, "abc\r\n", value_error("12x", 3), 0},
-            {"trailing blank", {"68 "}, "abc\r\n", value_error("68 ", 3), 0},
-            {"two numbers in one word", {"8 9"}, "abc\r\n", value_error("8 9", 2), 0},
-            {"lone sign", {"-"}, "abc\r\n", value_error("-", 2), 0},
-            {"lone dollar", {"$"}, "abc\r\n", value_error("$", 2), 0},
-            {"blanks only", {"  "}, "abc\r\n", value_error("  ", 3), 0},
-            {"decimal beyond 32 bits", {"2147483648"}, "abc\r\n", value_error("2147483648", 10), 0},
-            {"ninth hex digit", {"$123456789"}, "abc\r\n", value_error("$123456789", 10), 0},
-            {"/h with a second word", {"/h", "x"}, "abc\r\n", value_error("/h", 1), 0},
+            {"? with a second word", {"?", "8"}, "abc\r\n", value_error("?", 1), 1},
+            {"letter after digits", {"12x"}, "abc\r\n", value_error("12x", 3), 1},
+            {"trailing blank", {"68 "}, "abc\r\n", value_error("68 ", 3), 1},
+            {"two numbers in one word", {"8 9"}, "abc\r\n", value_error("8 9", 2), 1},
+            {"lone sign", {"-"}, "abc\r\n", value_error("-", 2), 1},
+            {"lone dollar", {"$"}, "abc\r\n", value_error("$", 2), 1},
+            {"blanks only", {"  "}, "abc\r\n", value_error("  ", 3), 1},
+            {"decimal beyond 32 bits", {"2147483648"}, "abc\r\n", value_error("2147483648", 10), 1},
+            {"ninth hex digit", {"$123456789"}, "abc\r\n", value_error("$123456789", 10), 1},
+            {"/h with a second word", {"/h", "x"}, "abc\r\n", value_error("/h", 1), 1},
         });
 }
 
@@ -480,31 +492,37 @@ TEST(Rclamp, CutsWrapsAndPads) {
         });
 }
 
-TEST(Rclamp, ArgumentErrorsReportedAndNothingFiltered) {
+TEST(Rclamp, ArgumentErrorsReportedWithExitCode1) {
     run_cases(
         "rclamp",
         {
-            {"margin 249", {"249"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 0},
-            {"margin 0", {"0"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 0},
-            {"margin -1", {"-1", "/p"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 0},
-            {"pad code 256", {"10", "256"}, "abc\r\n", "PAD CHARACTER OUT OF RANGE\r\n", 0},
-            {"pad code -1", {"10", "-1"}, "abc\r\n", "PAD CHARACTER OUT OF RANGE\r\n", 0},
-            {"switch only", {"/p"}, "abc\r\n", "NO MARGIN DEFINED\r\n", 0},
-            {"longer switch", {"10", "/pad"}, "abc\r\n", "\r\nInvalid parameter /pad\r\n", 0},
+            {"margin 249", {"249"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 1},
+            {"margin 0", {"0"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 1},
+            {"margin -1", {"-1", "/p"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 1},
+            {"pad code 256", {"10", "256"}, "abc\r\n", "PAD CHARACTER OUT OF RANGE\r\n", 1},
+            {"pad code -1", {"10", "-1"}, "abc\r\n", "PAD CHARACTER OUT OF RANGE\r\n", 1},
+            {"switch only", {"/p"}, "abc\r\n", "NO MARGIN DEFINED\r\n", 1},
+            {"longer switch", {"10", "/pad"}, "abc\r\n", "\r\nInvalid parameter /pad\r\n", 1},
             {"unknown switch shown as typed",
              {"10", "/P", "/WRAP"},
              "abc\r\n",
              "\r\nInvalid parameter /WRAP\r\n",
-             0},
-            {"lone slash", {"10", "/"}, "abc\r\n", "\r\nInvalid parameter /\r\n", 0},
-            {"? as pad code", {"10", "?"}, "abc\r\n", value_error("?", 1), 0},
-            {"bad margin", {"12x", "/p"}, "abc\r\n", value_error("12x", 3), 0},
-            {"bad number before a bad switch", {"/q", "x"}, "abc\r\n", value_error("x", 1), 0},
+             1},
+            {"lone slash", {"10", "/"}, "abc\r\n", "\r\nInvalid parameter /\r\n", 1},
+            {"? as pad code", {"10", "?"}, "abc\r\n", value_error("?", 1), 1},
+            {"bad margin", {"12x", "/p"}, "abc\r\n", value_error("12x", 3), 1},
+            {"bad number before a bad switch", {"/q", "x"}, "abc\r\n", value_error("x", 1), 1},
             {"margin range before pad number",
              {"300", "y"},
              "abc\r\n",
              "MARGIN OUT OF RANGE\r\n",
-             0},
+             1},
+            // Whatever their low 16 bits would say.
+            {"margin 65546", {"65546"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 1},
+            {"margin -65526", {"-65526"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 1},
+            {"margin $1000A", {"$1000A"}, "abc\r\n", "MARGIN OUT OF RANGE\r\n", 1},
+            {"pad code 65568", {"10", "65568"}, "abc\r\n", "PAD CHARACTER OUT OF RANGE\r\n", 1},
+            {"pad code -65536", {"10", "-65536"}, "abc\r\n", "PAD CHARACTER OUT OF RANGE\r\n", 1},
         });
 }
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -80,6 +81,18 @@ void set_close_on_exec(int fd) {
     set_flag(fd, F_GETFD, F_SETFD, FD_CLOEXEC);
 }
 
+/// Writes all of `bytes` to `fd`; `what` names it when that fails.
+void write_whole(int fd, std::string_view bytes, const std::string& what) {
+    while (!bytes.empty()) {
+        ssize_t put = ::write(fd, bytes.data(), bytes.size());
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail_setup("write " + what);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
 /// An unlinked temporary file holding `bytes`, positioned at its start.
 Fd temporary_file_with(std::string_view bytes) {
     const char* dir = std::getenv("TMPDIR");
@@ -88,23 +101,32 @@ Fd temporary_file_with(std::string_view bytes) {
     Fd file(::mkostemp(path.data(), O_CLOEXEC));
     if (!file.is_open()) fail_setup("mkostemp " + path);
     ::unlink(path.c_str());
-    while (!bytes.empty()) {
-        ssize_t put = ::write(file.get(), bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            fail_setup("write " + path);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
+    write_whole(file.get(), bytes, path);
     if (::lseek(file.get(), 0, SEEK_SET) != 0) fail_setup("lseek " + path);
     return file;
 }
 
+/// One end of a stream socket pair that holds `bytes` to be read, after
+/// which a read fails with ECONNRESET: the other end was closed while data
+/// it had not read was waiting in it.
+Fd socket_reset_after(std::string_view bytes) {
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) fail_setup("socketpair");
+    Fd peer(fds[0]);
+    Fd end(fds[1]);
+    write_whole(peer.get(), bytes, "socket");
+    write_whole(end.get(), "unread", "socket");
+    peer.reset();
+    return end;
+}
+
 /// The file that stands in for standard output, when there is one.
-Fd open_stdout_path(const std::optional<std::string>& path) {
+Fd open_stdout_path(const std::optional<std::string>& path, bool read_only = false,
+                    bool append = false) {
     Fd file;
     if (path) {
-        file.reset(::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        const int flags = read_only ? O_RDONLY : O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
+        file.reset(::open(path->c_str(), flags | O_CLOEXEC, 0644));
         if (!file.is_open()) fail_setup("open " + *path);
     }
     return file;
@@ -131,12 +153,16 @@ class ExecVectors {
     }
 
     /// In the child: SIGPIPE back to its default (the parent ignores it, and
-    /// an ignored signal would stay ignored across exec), then exec.
-    [[noreturn]] void exec() const {
+    /// an ignored signal would stay ignored across exec), the signals the
+    /// setup names ignored, its descriptors closed, then exec.
+    [[noreturn]] void exec(const ChildSetup& setup) const {
         struct sigaction action {};
         action.sa_handler = SIG_DFL;
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGPIPE, &action, nullptr);
+        action.sa_handler = SIG_IGN;
+        for (int signal : setup.ignored_signals) ::sigaction(signal, &action, nullptr);
+        for (int fd : setup.closed_descriptors) ::close(fd);
         ::execve(argv_[0], argv_.data(), envp_.data());
         static constexpr char message[] = "harness: execve failed\n";
         (void)!::write(STDERR_FILENO, message, sizeof message - 1);
@@ -186,8 +212,9 @@ void kill_on_timeout(pid_t pid, RunResult& result) {
 /// ended.
 void wait_child(pid_t pid, Clock::time_point deadline, RunResult& result) {
     int status = 0;
+    rusage usage{};
     for (;;) {
-        pid_t got = ::waitpid(pid, &status, result.timed_out ? 0 : WNOHANG);
+        pid_t got = ::wait4(pid, &status, result.timed_out ? 0 : WNOHANG, &usage);
         if (got == pid) break;
         if (got < 0 && errno != EINTR) fail_setup("waitpid");
         if (!result.timed_out && Clock::now() >= deadline) {
@@ -196,6 +223,7 @@ void wait_child(pid_t pid, Clock::time_point deadline, RunResult& result) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    result.peak_rss_kb = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.exit_code = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
@@ -255,12 +283,22 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         if (!stdin_file.is_open()) fail_setup("open " + *options.stdin_path);
     } else if (through_pipe) {
         stdin_pipe = make_pipe();
+        if (options.nonblocking_pipes) set_nonblocking(stdin_pipe.read.get());
+    } else if (options.stdin_source == StdinSource::reset_socket) {
+        stdin_file = socket_reset_after(stdin_bytes);
     } else {
         stdin_file = temporary_file_with(stdin_bytes);
     }
     Pipe out = make_pipe();
     Pipe err = make_pipe();
-    Fd stdout_file = open_stdout_path(options.stdout_path);
+    if (options.nonblocking_pipes) set_nonblocking(out.write.get());
+    Fd stdout_file =
+        open_stdout_path(options.stdout_path, options.stdout_read_only, options.append_stdout);
+    if (options.stdout_reader_gone) {
+        // Nothing is collected: the child writes into a pipe nobody reads.
+        stdout_file = std::move(out.write);
+        out.read.reset();
+    }
 
     const Clock::time_point deadline = Clock::now() + options.timeout;
     pid_t pid = ::fork();
@@ -273,7 +311,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
             ::dup2(err.write.get(), STDERR_FILENO) < 0) {
             ::_exit(127);
         }
-        vectors.exec();
+        vectors.exec(options.child);
     }
 
     // The child's ends belong to the child now.
@@ -282,6 +320,7 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     out.write.reset();
     err.write.reset();
     stdout_file.reset();
+    if (options.start_delay.count() > 0) std::this_thread::sleep_for(options.start_delay);
 
     RunResult result;
     std::size_t fed = 0;
@@ -360,7 +399,7 @@ RunResult run_on_pty(const std::string& program, const std::vector<std::string>&
             ::dup2(slave.get(), STDERR_FILENO) < 0) {
             ::_exit(127);
         }
-        vectors.exec();
+        vectors.exec(options.child);
     }
 
     // With our copy of the slave closed, the master reports EIO once the
@@ -381,9 +420,15 @@ RunResult run_on_pty(const std::string& program, const std::vector<std::string>&
             std::size_t found = result.out.find(step.wait_for, search_from);
             if (found == std::string::npos) break;
             search_from = found + step.wait_for.size();
+            if (step.action) step.action();
+            if (step.hang_up) {
+                master.reset();
+                break;
+            }
             to_type += step.type;
             ++next_exchange;
         }
+        if (!master.is_open()) break;
         pollfd fd{master.get(), static_cast<short>(POLLIN | (typed < to_type.size() ? POLLOUT : 0)),
                   0};
         int left = remaining_ms(deadline);

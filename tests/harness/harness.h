@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ struct ChildSetup {
     /// A limit on the size of files the child writes (RLIMIT_FSIZE), in
     /// bytes.
     std::optional<std::uint64_t> file_size_limit;
+    /// Signals the child ignores, as it would when its parent ignored them
+    /// (a shell under nohup, a service that ignores SIGPIPE).
+    std::vector<int> ignored_signals;
+    /// Descriptors closed right before the program starts, after standard
+    /// input, output and error are in place (">&-" is {1}).
+    std::vector<int> closed_descriptors;
 };
 
 /// Where the child's standard input comes from in run_program.
@@ -39,6 +46,10 @@ enum class StdinSource {
     file,
     /// A pipe that the parent feeds while the child runs.
     pipe,
+    /// A socket that delivers the bytes (a few kilobytes at most) and then
+    /// fails the next read with ECONNRESET, as a connection that its peer
+    /// reset.
+    reset_socket,
 };
 
 struct RunOptions {
@@ -49,6 +60,23 @@ struct RunOptions {
     /// When set, standard output is this path (opened for writing, created
     /// and truncated if it is a regular file) instead of the collecting pipe.
     std::optional<std::string> stdout_path;
+    /// With stdout_path: the path is opened for reading only, untruncated,
+    /// so that every write to standard output fails.
+    bool stdout_read_only = false;
+    /// Standard output is a pipe whose reading end is closed before the
+    /// program starts: every write to it fails (EPIPE, or SIGPIPE when the
+    /// program does not ignore it).
+    bool stdout_reader_gone = false;
+    /// With stdout_path: the path is opened for appending, untruncated (the
+    /// shell's ">>").
+    bool append_stdout = false;
+    /// The child's ends of the standard input and output pipes are
+    /// non-blocking, as a caller may hand them over.
+    bool nonblocking_pipes = false;
+    /// The parent waits this long after the start before it feeds standard
+    /// input or reads the output, so that the child first finds its input
+    /// pipe empty and its output pipe filling up.
+    std::chrono::milliseconds start_delay{0};
     std::vector<EnvSetting> environment;
     /// A child still running after this long is killed; the result says so.
     std::chrono::milliseconds timeout{60000};
@@ -69,6 +97,9 @@ struct RunResult {
     /// The signal that ended the child, 0 when it exited.
     int term_signal = 0;
     bool timed_out = false;
+    /// The child's peak resident set size in KiB (its rusage), 0 when it
+    /// could not be had.
+    long peak_rss_kb = 0;
 
     bool exited() const { return !timed_out && term_signal == 0; }
     /// "exit code 3", "killed by signal 11" or "timed out", for messages.
@@ -87,6 +118,13 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 struct PtyExchange {
     std::string wait_for;
     std::string type;
+    /// Run once `wait_for` has appeared, before `type` is typed: a change
+    /// to the files while the program waits for a key.
+    std::function<void()> action = {};
+    /// Once `wait_for` has appeared, the terminal hangs up: its master side
+    /// is closed, nothing more is typed or collected, and the child is
+    /// waited for until the timeout.
+    bool hang_up = false;
 };
 
 struct PtyOptions {

@@ -44,9 +44,10 @@ struct MemoryFile {
 
 /// Reads every row, through read_row() or, as views, through next_row().
 std::vector<std::string> read_all_rows(const std::string& input, std::size_t buffer_size,
-                                       bool as_views) {
+                                       bool as_views, bool line_feeds_end_rows = false) {
     MemoryFile file(input);
     InStream in(file.fd, buffer_size);
+    if (line_feeds_end_rows) in.end_rows_at_line_feeds();
     std::vector<std::string> rows;
     Row row;
     while (!in.at_end_of_input()) {
@@ -102,6 +103,36 @@ TEST(ReadRow, SplitsLinesTheWayTextInputIsRead) {
     }
 }
 
+// As typed at a terminal, where Enter gives a lone LF: an LF that does not
+// belong to a CR LF ends a row too, whatever the read size.
+TEST(ReadRow, LineFeedEndsARowWhenAskedTo) {
+    struct Case {
+        std::string input;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"abc\ndef\n", {"abc", "def"}},
+        {"abc\r\ndef\rg", {"abc", "def", "g"}},
+        {"\n\n", {"", ""}},
+        {"a\r\n\nb\n", {"a", "", "b"}},  // one LF belongs to the CR LF
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"a\r\r\n", {"a", ""}},
+        {std::string(300, 'x') + "\nyz\n", {std::string(255, 'x'), "yz"}},
+        {std::string("ab\n\x1a"
+                     "cd\n",
+                     7),
+         {"ab"}},
+    };
+    for (bool as_views : {false, true}) {
+        for (std::size_t buffer_size : {1u, 2u, 3u, 7u, 4096u}) {
+            for (const Case& c : cases) {
+                EXPECT_EQ(c.rows, read_all_rows(c.input, buffer_size, as_views, true))
+                    << "buffer " << buffer_size << ", views " << as_views << ", input of "
+                    << c.input.size() << " bytes";
+            }
+        }
+    }
+}
+
 TEST(InStream, TakeBlockStopsInFrontOfTheMarkAndReadsNoFurther) {
     MemoryFile file(std::string("hello\x1aworld", 11));
     InStream in(file.fd, 4);
@@ -116,7 +147,9 @@ TEST(InStream, TakeBlockStopsInFrontOfTheMarkAndReadsNoFurther) {
 // Text typed on a UTF-8 terminal: characters cut by any read size come out
 // whole as their code page 437 bytes, and a byte 26 typed ends the input.
 TEST(InStream, DecodesUtf8TypedTextWhateverTheReadSize) {
-    const std::string typed = "\xC3\xA4 \xE2\x95\x90\xE2\x95\x9D x\r\n\xC3\x84\xF0\x9F\x98\x80\x1a" "after";
+    const std::string typed =
+        "\xC3\xA4 \xE2\x95\x90\xE2\x95\x9D x\r\n\xC3\x84\xF0\x9F\x98\x80\x1a"
+        "after";
     const std::vector<std::string> expected = {"\x84 \xCD\xBC x", "\x8E?"};
     for (std::size_t buffer_size : {1u, 2u, 3u, 5u, 4096u}) {
         MemoryFile file(typed);
@@ -146,6 +179,49 @@ TEST(OutStream, WritesRowsWithLineEndsAndTranslatesOnlyForUtf8Terminals) {
         out.flush();
     }
     EXPECT_EQ("\xc3\xa4\xc3\x85\xe2\x95\x94\r\n", shown_file.contents());
+}
+
+// Whatever was written last, a translated character that filled the buffer
+// exactly included, the next byte has room: the buffer is never left full,
+// and it holds a whole character of three bytes however small it was asked
+// to be.
+TEST(OutStream, NeverLeavesTheBufferFull) {
+    struct Step {
+        void (*write)(OutStream& out);
+        std::string bytes;
+    };
+    const std::vector<Step> steps = {
+        {[](OutStream& out) { out.write_text("a\xc9"); }, "a\xc9"},
+        {[](OutStream& out) { out.write_byte('x'); }, "x"},
+        {[](OutStream& out) { out.write_text("\x84\x84"); }, "\x84\x84"},
+        {[](OutStream& out) { out.write_byte('y'); }, "y"},
+        {[](OutStream& out) { out.write_row(std::string_view("\xc9")); }, "\xc9\r\n"},
+        {[](OutStream& out) { out.write_byte(0x84); }, "\x84"},
+        {[](OutStream& out) { out.write_repeated(4, 0xc9); }, "\xc9\xc9\xc9\xc9"},
+        {[](OutStream& out) { out.write_byte('z'); }, "z"},
+        {[](OutStream& out) { out.write_text("ab\xc9"); }, "ab\xc9"},
+        {[](OutStream& out) { out.write_byte('w'); }, "w"},
+    };
+    for (bool utf8 : {false, true}) {
+        for (std::size_t buffer_size : {1u, 2u, 3u, 4u, 5u, 6u, 8u}) {
+            SCOPED_TRACE("buffer " + std::to_string(buffer_size) + (utf8 ? ", UTF-8" : ""));
+            MemoryFile file("");
+            std::string expected;
+            OutStream out(file.fd, buffer_size, utf8);
+            for (const Step& step : steps) {
+                step.write(out);
+                ASSERT_GT(out.room(), 0u) << "after " << expected.size() << " bytes";
+                ASSERT_LE(out.room(), 8u) << "after " << expected.size() << " bytes";
+                for (char c : step.bytes) {
+                    auto byte = static_cast<unsigned char>(c);
+                    expected += utf8 && byte >= 128 ? std::string(cp437_upper_half_utf8(byte))
+                                                    : std::string(1, c);
+                }
+            }
+            out.flush();
+            EXPECT_EQ(expected, file.contents());
+        }
+    }
 }
 
 TEST(OutStream, FailedWriteCarriesTheSuiteErrorNumber) {
@@ -265,41 +341,46 @@ TEST(ReadNumber, AcceptsTheNumberSyntaxAndPointsAtTheFirstBadCharacter) {
     struct Case {
         std::string text;
         bool ok;
-        int value;
+        int value;  // the low 16 bits
+        std::int32_t full_value;
         std::size_t error_position;
     } cases[] = {
-        {"68", true, 68, 0},
-        {"  68", true, 68, 0},
-        {"-5", true, -5, 0},
-        {"+5", true, 5, 0},
-        {"$1F", true, 31, 0},
-        {"$1f", true, 31, 0},
-        {"-$10", true, -16, 0},
-        {"65537", true, 1, 0},  // the low 16 bits arrive
-        {"32768", true, -32768, 0},
-        {"2147483647", true, -1, 0},
-        {"$FFFFFFFF", true, -1, 0},
-        {"$000000001", true, 1, 0},  // leading zeros are not significant
-        {"12x", false, 0, 3},
-        {"68 ", false, 0, 3},
-        {"x", false, 0, 1},
-        {"-", false, 0, 2},
-        {"$", false, 0, 2},
-        {"", false, 0, 1},
-        {"   ", false, 0, 4},
-        {"$G", false, 0, 2},
-        {"2147483648", false, 0, 10},
-        {"-2147483648", false, 0, 11},
-        {"99999999999", false, 0, 10},
-        {"$123456789", false, 0, 10},
-        {"+-1", false, 0, 2},
-        {" 1 2", false, 0, 3},
-        {"?", false, 0, 1},
+        {"68", true, 68, 68, 0},
+        {"  68", true, 68, 68, 0},
+        {"-5", true, -5, -5, 0},
+        {"+5", true, 5, 5, 0},
+        {"$1F", true, 31, 31, 0},
+        {"$1f", true, 31, 31, 0},
+        {"-$10", true, -16, -16, 0},
+        {"65537", true, 1, 65537, 0},  // the low 16 bits arrive
+        {"32768", true, -32768, 32768, 0},
+        {"2147483647", true, -1, 2147483647, 0},
+        {"$FFFFFFFF", true, -1, -1, 0},
+        {"$000000001", true, 1, 1, 0},  // leading zeros are not significant
+        {"$80000000", true, 0, -2147483647 - 1, 0},
+        {"-2147483647", true, 1, -2147483647, 0},
+        {"-$FFFFFFFF", true, 1, 1, 0},
+        {"12x", false, 0, 0, 3},
+        {"68 ", false, 0, 0, 3},
+        {"x", false, 0, 0, 1},
+        {"-", false, 0, 0, 2},
+        {"$", false, 0, 0, 2},
+        {"", false, 0, 0, 1},
+        {"   ", false, 0, 0, 4},
+        {"$G", false, 0, 0, 2},
+        {"2147483648", false, 0, 0, 10},
+        {"-2147483648", false, 0, 0, 11},
+        {"99999999999", false, 0, 0, 10},
+        {"$123456789", false, 0, 0, 10},
+        {"+-1", false, 0, 0, 2},
+        {" 1 2", false, 0, 0, 3},
+        {"?", false, 0, 0, 1},
     };
     for (const Case& c : cases) {
         NumberValue v = read_number(c.text);
         EXPECT_EQ(c.ok, v.ok) << '"' << c.text << '"';
         EXPECT_EQ(c.value, v.value) << '"' << c.text << '"';
+        EXPECT_EQ(c.full_value, v.full_value) << '"' << c.text << '"';
         EXPECT_EQ(c.error_position, v.error_position) << '"' << c.text << '"';
     }
 }
