@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +186,13 @@ const std::vector<OutputFault> output_faults = {
          o.child.file_size_limit = 5;
      },
      101, [](const std::string& normal) { return normal.substr(0, 5); }},
+    // A stream that was not ready is waited for, not taken as failing.
+    {"EAGAIN on the first two writes",
+     [](RunOptions& o, const std::string& file) {
+         o.stdout_path = file;
+         o.environment = with_fault("write", "1", "EAGAIN", 1, 2);
+     },
+     0, [](const std::string& normal) { return normal; }},
     {"EIO on the first write",
      [](RunOptions& o, const std::string& file) {
          o.stdout_path = file;
@@ -248,6 +256,9 @@ const std::vector<InputFault> input_faults = {
      [](const std::string&) { return read_report(6); }},
     {"a directory", [](RunOptions& o) { o.stdin_path = std::string("/"); }, 5,
      [](const std::string&) { return read_report(5); }},
+    {"EAGAIN on the first two reads",
+     [](RunOptions& o) { o.environment = with_fault("read", "0", "EAGAIN", 1, 2); }, 0,
+     [](const std::string& normal) { return normal; }},
     {"EIO on the first read", [](RunOptions& o) { o.environment = with_fault("read", "0", "EIO"); },
      162, [](const std::string&) { return read_report(162); }},
     // What was written before the failed read goes out first.
@@ -820,9 +831,11 @@ TEST_F(ConverterFaults, StandardOutputFaultsReachOnlyTheHelpScreen) {
         fault.arrange(options, file);
         RunResult result = run_without_terminal("liftnord", {"?"}, "", options);
         EXPECT_EQ("exit code " + std::to_string(fault.exit_code), result.describe());
-        EXPECT_BYTES(converters[0].banner + "I/O ERROR " + std::to_string(fault.exit_code) +
-                         " WRITING STANDARD OUTPUT\n",
-                     result.err);
+        const std::string report = fault.exit_code == 0
+                                       ? ""
+                                       : "I/O ERROR " + std::to_string(fault.exit_code) +
+                                             " WRITING STANDARD OUTPUT\n";
+        EXPECT_BYTES(converters[0].banner + report, result.err);
         std::filesystem::remove(file);
     }
 }
@@ -889,12 +902,19 @@ TEST_F(ConverterFaults, EndlessSourcesInBoundedMemory) {
         std::atomic<bool> stop = false;
         // Opened again after each reader: the program's look at the source
         // opens and closes it before it reads.
+        // Once open it never waits long, so that it sees the stop.
         std::thread writer([&] {
             const std::string rows = numbered_rows(200);
             while (!stop) {
                 const int fd = ::open(source.c_str(), O_WRONLY | O_CLOEXEC);
                 if (fd < 0) return;
-                while (!stop && ::write(fd, rows.data(), rows.size()) > 0) {
+                ::fcntl(fd, F_SETFL, O_NONBLOCK);
+                while (!stop) {
+                    pollfd ready{fd, POLLOUT, 0};
+                    if (::poll(&ready, 1, 50) == 1 &&
+                        ::write(fd, rows.data(), rows.size()) < 0 && errno != EAGAIN) {
+                        break;
+                    }
                 }
                 ::close(fd);
             }
@@ -995,11 +1015,15 @@ TEST_F(ConverterFaults, TerminalHangsUpWhileTheProgramWaits) {
                 RunResult result = run_on_console(c.program, args, options);
                 EXPECT_FALSE(result.timed_out) << "still running after the hang-up";
                 if (ignores_hang_up) {
-                    // Nothing more can be shown: the run ends with the error of
-                    // the console, or with the default answer, no.
-                    EXPECT_TRUE(result.exit_code == 162 ||
-                                (wait.existing_destination && result.exit_code == 1))
-                        << result.describe();
+                    // The console fails (EIO): the fatal report, which nobody
+                    // can see any more, and its error number. A question may
+                    // first see the end of the input and take its default,
+                    // no: then the run ends as declined, the report unseen.
+                    const bool declined = wait.existing_destination && result.exited() &&
+                                          result.exit_code == 1;
+                    if (!declined) {
+                        EXPECT_EQ("exit code 162", result.describe());
+                    }
                 } else {
                     EXPECT_EQ(SIGHUP, result.term_signal) << result.describe();
                 }
