@@ -1,0 +1,109 @@
+// BKSWEEP's row filters against their literal forms: the backspace replay,
+// the noise filter (character pass, then each noise string deleted by
+// searching again from the start after every removal), delete_all with any
+// pattern, and find_noise, both against its definition and against what
+// filter_noise does to the rows of a stretch.
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "converters/bksweep/row_filters.h"
+#include "fuzz/fuzz_support.h"
+#include "fuzz/models.h"
+#include "support/row.h"
+
+namespace nordtext::fuzz {
+namespace {
+
+/// Bytes dense in what the filters act on: backspaces, the halves of the
+/// noise strings, bytes outside the clean set, the six letters.
+std::string with_small_alphabet(std::string text) {
+    static constexpr unsigned char alphabet[] = {8,   8,   'w', '3', 'x', 'D', '~', 'r', 134,
+                                                 'i', 132, '_', 'a', ' ', 9,   10,  12,  127,
+                                                 143, 'I', 153, 200, 0,   'w', '3', 26};
+    for (char& c : text) {
+        c = static_cast<char>(alphabet[static_cast<unsigned char>(c) % sizeof alphabet]);
+    }
+    return text;
+}
+
+std::string without_carriage_returns(std::string text) {
+    for (char& c : text) {
+        if (c == '\r') c = '\n';
+    }
+    return text;
+}
+
+void check_find_noise(const std::string& stretch, const char* what) {
+    std::unique_ptr<unsigned char[]> block(new unsigned char[stretch.size()]);
+    std::memcpy(block.get(), stretch.data(), stretch.size());
+    const std::size_t got = find_noise(block.get(), stretch.size());
+    check_value(std::string(what) + " of " + shown(stretch), model::find_noise(stretch), got);
+}
+
+void run(const std::uint8_t* data, std::size_t size) {
+    Input input(data, size);
+    const std::uint8_t setup = input.byte();
+    std::string pattern = input.text(4);
+    std::string bytes = input.rest();
+    if (setup & 1) {
+        bytes = with_small_alphabet(std::move(bytes));
+        pattern = with_small_alphabet(std::move(pattern));
+    }
+    const std::string row = bytes.substr(0, Row::capacity);
+
+    Row swept(row);
+    sweep_backspaces(swept);
+    check_bytes("sweep_backspaces of " + shown(row), model::sweep_backspaces(row), swept.view());
+
+    Row filtered(row);
+    filter_noise(filtered);
+    check_bytes("filter_noise of " + shown(row), model::filter_noise(row), filtered.view());
+
+    Row deleted(row);
+    delete_all(pattern, deleted);
+    check_bytes("delete_all of " + shown(pattern) + " in " + shown(row),
+                model::delete_all(pattern, row), deleted.view());
+
+    check_find_noise(bytes, "find_noise");
+
+    // A stretch of rows ended by CR LF, as the converters hand it over: the
+    // rows before the byte found come out of filter_noise unchanged, and the
+    // row that holds it does not.
+    std::vector<std::string> rows;
+    std::string stretch;
+    const std::string lines = without_carriage_returns(bytes);
+    for (std::size_t at = 0; at < lines.size();) {
+        // A length byte, then the row's bytes.
+        const std::size_t n = static_cast<unsigned char>(lines[at]) & 0x3F;
+        rows.push_back(lines.substr(at + 1, n));
+        at += 1 + n;
+        stretch += rows.back() + "\r\n";
+    }
+    check_find_noise(stretch, "find_noise in rows");
+    const std::size_t found = model::find_noise(stretch);
+    std::size_t start = 0;
+    for (const std::string& r : rows) {
+        const bool before = start + r.size() + 2 <= found;
+        const bool holds = start <= found && found < start + r.size() + 2;
+        if (before) {
+            check_bytes("a row before the noise found, filtered", r, model::filter_noise(r));
+        }
+        if (holds && model::filter_noise(r) == r) {
+            fail("the row that holds the noise found at " + std::to_string(found) +
+                     " changes under filter_noise",
+                 "changed", shown(r));
+        }
+        start += r.size() + 2;
+    }
+}
+
+}  // namespace
+}  // namespace nordtext::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    nordtext::fuzz::run(data, size);
+    return 0;
+}

@@ -1,0 +1,79 @@
+// replace_all, in place and from a source row (STRSWAP's row step), against
+// the two-pass placeholder substitution, on every input where that form
+// ends: search and replacement free of byte 0 (as command-line words and
+// LIFTNORD's sequences always are). Other inputs still run, for the
+// sanitizers.
+
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "fuzz/models.h"
+#include "support/replace.h"
+#include "support/row.h"
+
+namespace nordtext::fuzz {
+namespace {
+
+/// Few distinct bytes, so that occurrences, overlaps and placeholders are
+/// common.
+std::string with_small_alphabet(std::string text) {
+    static constexpr char alphabet[] = {'a', 'a', 'a', 'b', 'b', 'c', '\0'};
+    for (char& c : text) c = alphabet[static_cast<unsigned char>(c) % sizeof alphabet];
+    return text;
+}
+
+std::string without_zeros(std::string text) {
+    for (char& c : text) {
+        if (c == '\0') c = 'a';
+    }
+    return text;
+}
+
+void run(const std::uint8_t* data, std::size_t size) {
+    Input input(data, size);
+    const std::uint8_t setup = input.byte();
+    std::string search = input.text(setup & 0x10 ? 300 : 8);
+    std::string replacement = input.text(setup & 0x20 ? 300 : 8);
+    std::string row = input.bytes(Row::capacity);
+    if (setup & 1) {
+        search = with_small_alphabet(search);
+        replacement = with_small_alphabet(replacement);
+        row = with_small_alphabet(row);
+    }
+    if (!(setup & 2)) {
+        search = without_zeros(search);
+        replacement = without_zeros(replacement);
+    }
+    if (setup & 4) {
+        // A row made to hold the search text, often more than once.
+        std::string built;
+        for (char c : row) {
+            if (built.size() >= Row::capacity) break;
+            built += (static_cast<unsigned char>(c) & 3) == 0 ? search : std::string(1, c);
+        }
+        row = built.substr(0, Row::capacity);
+    }
+
+    Row in_place(row);
+    replace_all(search, replacement, in_place);
+    Row result(std::string_view("untouched"));
+    const bool found = replace_all(search, replacement, row, result);
+
+    if (!model::two_pass_replace_ends(search, replacement)) return;
+    const std::string expected = model::replace_all(search, replacement, row);
+    const std::string where = " (search " + shown(search) + ", replacement " + shown(replacement) +
+                              ", row " + shown(row) + ")";
+    check_bytes("replace_all in place" + where, expected, in_place.view());
+    const bool occurs = !search.empty() && row.find(search) != std::string::npos;
+    check_value("replace_all: found" + where, occurs, found);
+    check_bytes("replace_all from a source" + where, occurs ? expected : "untouched",
+                result.view());
+}
+
+}  // namespace
+}  // namespace nordtext::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    nordtext::fuzz::run(data, size);
+    return 0;
+}
