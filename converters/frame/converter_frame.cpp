@@ -160,17 +160,8 @@ class CopyRun {
         if (rules_.row_limit != 0 && text.size() > rules_.row_limit) stop_for_long_row();
         if (rules_.warn_full_rows && text.size() == full_row && !warned_) warn_full_row();
         converter_.translate_row(text, flags_, row_);
-        try {
-            out_->write_row(row_);
-        } catch (const IoFailure& failure) {
-            if (failure.fd != out_->fd()) throw;
-            stop_for_write_error(failure.error_number);
-        }
-        ++rows_;
-        if (progress_ && rows_ % 100 == 0) {
-            console_.write_text(std::to_string(rows_ / 100) + " ");
-            console_.flush();
-        }
+        write_destination([&] { out_->write_row(row_); });
+        count_rows(1);
         if (paging_) {
             if (++page_rows_ == rows_per_page) {
                 wait_for_enter(console_);
@@ -195,14 +186,21 @@ class CopyRun {
                     while (!row_ends_before(bytes, piece)) ++piece;
                 }
             }
-            try {
-                out_->write(bytes.data(), piece);
-            } catch (const IoFailure& failure) {
-                if (failure.fd != out_->fd()) throw;
-                stop_for_write_error(failure.error_number);
-            }
+            write_destination([&] { out_->write(bytes.data(), piece); });
             count_rows(in.consume_rows(piece));
             bytes = bytes.subspan(piece);
+        }
+    }
+
+    /// Runs a write to the destination; a failure there stops the run with
+    /// its messages (a write may only fail when the buffer goes out).
+    template <class Write>
+    void write_destination(Write&& write) {
+        try {
+            write();
+        } catch (const IoFailure& failure) {
+            if (failure.fd != out_->fd()) throw;
+            stop_for_write_error(failure.error_number);
         }
     }
 

@@ -11,11 +11,6 @@
 namespace nordtext::liftnord {
 namespace {
 
-struct BytePair {
-    std::uint8_t from;
-    std::uint8_t to;
-};
-
 constexpr std::array<BytePair, 6> letter_pairs{{
     {'[', 0x8E},   // Ä
     {'\\', 0x99},  // Ö
@@ -33,17 +28,6 @@ constexpr std::array<BytePair, 6> control_pairs{{
     {20, 0x94},  // ö
     {25, 0x99},  // Ö
 }};
-
-constexpr ByteMap identity() {
-    ByteMap map{};
-    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
-    return map;
-}
-
-constexpr ByteMap with(ByteMap map, const std::array<BytePair, 6>& pairs) {
-    for (const BytePair& pair : pairs) map[pair.from] = pair.to;
-    return map;
-}
 
 bool holds(const Row& row, char c) {
     return std::memchr(row.data(), c, row.size()) != nullptr;
@@ -74,9 +58,9 @@ void print_sequences(OutStream& out, const std::array<std::string_view, 6>& sequ
 
 }  // namespace
 
-constexpr ByteMap letter_map_value = with(identity(), letter_pairs);
+constexpr ByteMap letter_map_value = make_byte_map(letter_pairs);
 const ByteMap letter_map = letter_map_value;
-const ByteMap control_map = with(letter_map_value, control_pairs);
+const ByteMap control_map = patch_byte_map(letter_map_value, control_pairs);
 
 namespace {
 

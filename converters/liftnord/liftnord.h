@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "support/byte_map.h"
 #include "support/row.h"
 #include "support/streams.h"
 
@@ -26,7 +27,7 @@ inline constexpr std::array<std::string_view, 6> vax_sequences{"<IND>", "<SSA>",
 inline constexpr std::array<std::string_view, 6> caret_sequences{"^D", "^F", "^T",
                                                                  "^N", "^O", "^Y"};
 
-using ByteMap = std::array<std::uint8_t, 256>;
+using nordtext::ByteMap;
 
 /// [ \ ] { | } become Ä Ö Å ä ö å; every other byte stays.
 extern const ByteMap letter_map;

@@ -5,23 +5,9 @@
 #include <cstdint>
 #include <span>
 
+#include "support/byte_map.h"
+
 namespace nordtext {
-
-/// One entry of a byte translation: `from` becomes `to`.
-struct BytePair {
-    std::uint8_t from;
-    std::uint8_t to;
-};
-
-using ByteMap = std::array<std::uint8_t, 256>;
-
-/// The identity map patched with the given pairs.
-constexpr ByteMap make_byte_map(std::span<const BytePair> pairs) {
-    ByteMap map{};
-    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
-    for (const BytePair& p : pairs) map[p.from] = p.to;
-    return map;
-}
 
 /// 7-bit Scandinavian to code page 437: [ \ ] { | } become Ä Ö Å ä ö å.
 inline constexpr std::array<BytePair, 6> nord8_pairs{{
