@@ -98,6 +98,16 @@ void run(const std::uint8_t* data, std::size_t size) {
     check_translation(
         "dropnord", [](unsigned char* b, std::size_t n) { translate_dropnord(b, n); },
         model::dropnord_byte, bytes, offset);
+    check_translation("dropnord portable", dropnord_paths::translate_portable, model::dropnord_byte,
+                      bytes, offset);
+    if (avx2) {
+        check_translation("dropnord avx2", dropnord_paths::translate_avx2, model::dropnord_byte,
+                          bytes, offset);
+    }
+    if (cpu_has_avx512_vbmi()) {
+        check_translation("dropnord avx512 vbmi", dropnord_paths::translate_avx512_vbmi,
+                          model::dropnord_byte, bytes, offset);
+    }
     {
         const std::string_view head = std::string_view(bytes).substr(0, Row::capacity);
         Row row(head);

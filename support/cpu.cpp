@@ -12,4 +12,17 @@ bool cpu_has_avx2() {
 #endif
 }
 
+bool cpu_has_avx512_vbmi() {
+#if defined(NORDTEXT_AVX2_PATHS)
+    // The compiler's check also asks whether the system saves the AVX-512
+    // registers.
+    static const bool has = cpu_has_avx2() && __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return has;
+#else
+    return false;
+#endif
+}
+
 }  // namespace nordtext

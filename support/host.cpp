@@ -84,22 +84,22 @@ ReadResult read_some(int fd, void* buffer, std::size_t size) {
     }
 }
 
-int write_all(int fd, const void* buffer, std::size_t size) {
+WriteResult write_counted(int fd, const void* buffer, std::size_t size) {
     const char* next = static_cast<const char*>(buffer);
-    while (size > 0) {
-        ssize_t put = ::write(fd, next, size);
+    std::size_t written = 0;
+    while (written < size) {
+        ssize_t put = ::write(fd, next + written, size - written);
         if (put < 0) {
             if (errno == EINTR) continue;
             if (would_block(errno)) {
-                if (int error = wait_until_ready(fd, POLLOUT); error != 0) return error;
+                if (int error = wait_until_ready(fd, POLLOUT); error != 0) return {written, error};
                 continue;
             }
-            return suite_error_number(errno);
+            return {written, suite_error_number(errno)};
         }
-        next += put;
-        size -= static_cast<std::size_t>(put);
+        written += static_cast<std::size_t>(put);
     }
-    return 0;
+    return {written, 0};
 }
 
 bool is_terminal(int fd) {

@@ -51,10 +51,22 @@ struct ReadResult {
 /// it waits until there is something to read.
 ReadResult read_some(int fd, void* buffer, std::size_t size);
 
+/// The outcome of writing a run of bytes: how many went out before a
+/// failure (all of them on success) and the suite error number, 0 on success.
+struct WriteResult {
+    std::size_t count;
+    int error;
+};
+
 /// Writes all `size` bytes to `fd`, looping over short writes and waiting
-/// on a non-blocking descriptor until it takes more. Returns 0 on success
-/// or the suite error number of the failure.
-int write_all(int fd, const void* buffer, std::size_t size);
+/// on a non-blocking descriptor until it takes more. A full disk shows as a
+/// short write followed by a failed one: the bytes that fitted are written.
+WriteResult write_counted(int fd, const void* buffer, std::size_t size);
+
+/// write_counted() for a caller that needs only the suite error number.
+inline int write_all(int fd, const void* buffer, std::size_t size) {
+    return write_counted(fd, buffer, size).error;
+}
 
 /// True when `fd` is a terminal.
 bool is_terminal(int fd);

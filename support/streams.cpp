@@ -243,11 +243,31 @@ void OutStream::flush_buffer() {
     if (int error = host::write_all(fd_, buffer_.data(), size); error != 0) {
         throw IoFailure{error, StreamDirection::writing, fd_};
     }
+    sent_ += size;
+}
+
+void OutStream::send_blocks(const unsigned char* bytes, std::size_t size) {
+    last_byte_sent_ = bytes[size - 1];
+    auto [written, error] = host::write_counted(fd_, bytes, size);
+    if (error != 0) {
+        // The block that was going out when the write failed is the one
+        // that failed, as if each block had gone out on its own.
+        sent_ += written - written % buffer_.size();
+        throw IoFailure{error, StreamDirection::writing, fd_};
+    }
+    sent_ += size;
 }
 
 void OutStream::write(const unsigned char* bytes, std::size_t size) {
     if (show_as_utf8_) return write_translated(bytes, size);
     while (size > 0) {
+        if (used_ == 0 && size >= buffer_.size()) {
+            const std::size_t whole = size - size % buffer_.size();
+            send_blocks(bytes, whole);
+            bytes += whole;
+            size -= whole;
+            continue;
+        }
         std::size_t n = std::min(size, buffer_.size() - used_);
         std::memcpy(buffer_.data() + used_, bytes, n);
         used_ += n;
@@ -278,6 +298,7 @@ void OutStream::write_block(const unsigned char* bytes, std::size_t size) {
     if (int error = host::write_all(fd_, bytes, size); error != 0) {
         throw IoFailure{error, StreamDirection::writing, fd_};
     }
+    sent_ += size;
 }
 
 void OutStream::write_translated(const unsigned char* bytes, std::size_t size) {

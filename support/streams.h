@@ -205,6 +205,10 @@ class InStream {
 /// The buffer is never left full: every write that fills it sends it, so
 /// the next byte always has room. It holds at least one whole character
 /// of the longest UTF-8 form, whatever size it is given.
+///
+/// A long write sends the whole blocks in it straight from where they are,
+/// several in one system call. The blocks stay where they would be: only
+/// flush() sends a block that is not full.
 class OutStream {
   public:
     OutStream(int fd, std::size_t buffer_size, bool show_as_utf8);
@@ -286,16 +290,26 @@ class OutStream {
     /// Forgets what is buffered without writing it.
     void discard() { used_ = 0; }
 
+    /// The bytes that went out. After a write threw: the bytes of the blocks
+    /// in front of the block that failed, which starts here and may be in
+    /// the file in part.
+    std::uint64_t sent() const { return sent_; }
+    /// The bytes written so far, sent or buffered.
+    std::uint64_t position() const { return sent_ + used_; }
+
     int fd() const { return fd_; }
 
   private:
     void flush_buffer();
+    /// Sends whole blocks straight from `bytes`.
+    void send_blocks(const unsigned char* bytes, std::size_t size);
     void write_repeated_slowly(std::size_t count, unsigned char byte);
     void write_translated(const unsigned char* bytes, std::size_t size);
 
     int fd_;
     std::vector<unsigned char> buffer_;
     std::size_t used_ = 0;
+    std::uint64_t sent_ = 0;
     // The last byte that left the buffer, or was written past it; an LF
     // while nothing has been.
     unsigned char last_byte_sent_ = line_feed;

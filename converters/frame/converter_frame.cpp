@@ -160,7 +160,7 @@ class CopyRun {
         if (rules_.row_limit != 0 && text.size() > rules_.row_limit) stop_for_long_row();
         if (rules_.warn_full_rows && text.size() == full_row && !warned_) warn_full_row();
         converter_.translate_row(text, flags_, row_);
-        write_destination([&] { out_->write_row(row_); });
+        write_destination([&] { out_->write_row(row_); }, [] {});
         count_rows(1);
         if (paging_) {
             if (++page_rows_ == rows_per_page) {
@@ -172,34 +172,32 @@ class CopyRun {
 
     /// Writes rows that go out as they stand, already translated, and
     /// consumes them. The rows are counted as the row by row copy counts
-    /// them: a row is counted once it is written, so the row whose bytes
-    /// fill the buffer is counted only after the buffer went out.
+    /// them: a row is counted once its last byte is in the buffer, or, when
+    /// that byte fills the buffer, once the buffer went out. So when a block
+    /// fails to go out, the rows that end in front of its last byte were
+    /// counted and the rest were not.
     void copy_plain_rows(InStream& in, std::span<const unsigned char> bytes) {
-        while (!bytes.empty()) {
-            std::size_t piece = bytes.size();
-            const std::size_t fill = out_->room() - 1;  // the byte that fills the buffer
-            if (piece > fill) {
-                // The rows before the one that fills the buffer, then that row.
-                piece = whole_rows_before(bytes, fill);
-                if (piece == 0) {
-                    piece = fill + 1;
-                    while (!row_ends_before(bytes, piece)) ++piece;
-                }
-            }
-            write_destination([&] { out_->write(bytes.data(), piece); });
-            count_rows(in.consume_rows(piece));
-            bytes = bytes.subspan(piece);
-        }
+        const std::uint64_t start = out_->position();
+        write_destination([&] { out_->write(bytes.data(), bytes.size()); },
+                          [&] {
+                              const std::uint64_t failed_end = out_->sent() + file_buffer_size;
+                              const std::size_t placed = static_cast<std::size_t>(
+                                  std::min<std::uint64_t>(failed_end - 1 - start, bytes.size()));
+                              count_rows(in.consume_rows(whole_rows_before(bytes, placed)));
+                          });
+        count_rows(in.consume_rows(bytes.size()));
     }
 
     /// Runs a write to the destination; a failure there stops the run with
-    /// its messages (a write may only fail when the buffer goes out).
-    template <class Write>
-    void write_destination(Write&& write) {
+    /// its messages, after `before_stop` (a write may only fail when a block
+    /// goes out).
+    template <class Write, class BeforeStop>
+    void write_destination(Write&& write, BeforeStop&& before_stop) {
         try {
             write();
         } catch (const IoFailure& failure) {
             if (failure.fd != out_->fd()) throw;
+            before_stop();
             stop_for_write_error(failure.error_number);
         }
     }

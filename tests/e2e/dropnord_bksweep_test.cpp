@@ -561,19 +561,32 @@ const std::string& banner_of(std::string_view program) {
 }
 
 TEST_F(DiskFull, DuringTheCopyDiscardsTheDestination) {
-    // 15000 bytes of rows under a limit of 5000: the second 4096-byte block,
-    // written with row 164, does not fit.
-    write_source(letter_rows(300, 48));
-    PtyOptions options = console_options();
-    options.child.file_size_limit = 5000;
-    for (std::string_view program : {"dropnord", "bksweep"}) {
-        SCOPED_TRACE(program);
-        RunResult result = convert(program, {}, options);
-        EXPECT_EQ("exit code 101", result.describe());
-        EXPECT_EQ(banner_of(program) + before_failure(program, "1 ") +
-                      disk_full_messages(program, destination),
-                  result.out);
-        EXPECT_FALSE(exists(destination));
+    // Rows of 50 bytes. The block that does not fit under the limit fails;
+    // the rows that end in front of its last byte were counted.
+    struct LimitCase {
+        int rows;
+        std::uint64_t limit;
+        std::string progress;
+    };
+    const LimitCase cases[] = {
+        // The second 4096-byte block, written with row 164.
+        {300, 5000, "1 "},
+        // Block 13 of many that go out together: rows 1 to 1064 counted.
+        {3000, 50000, "1 2 3 4 5 6 7 8 9 10 "},
+    };
+    for (const LimitCase& c : cases) {
+        write_source(letter_rows(c.rows, 48));
+        PtyOptions options = console_options();
+        options.child.file_size_limit = c.limit;
+        for (std::string_view program : {"dropnord", "bksweep"}) {
+            SCOPED_TRACE(std::string(program) + ", limit " + std::to_string(c.limit));
+            RunResult result = convert(program, {}, options);
+            EXPECT_EQ("exit code 101", result.describe());
+            EXPECT_EQ(banner_of(program) + before_failure(program, c.progress) +
+                          disk_full_messages(program, destination),
+                      result.out);
+            EXPECT_FALSE(exists(destination));
+        }
     }
 }
 

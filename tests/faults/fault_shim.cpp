@@ -13,6 +13,10 @@
 //                         0: every later call)
 //   NORDTEXT_FAULT_ERRNO  the error: EIO, ENOSPC, EDQUOT, EFBIG, EAGAIN,
 //                         EINTR, EPIPE, or a number
+//   NORDTEXT_FAULT_AT_BYTE  for writes, instead of counting calls: the file
+//                         fails at this offset, as a disk does. A write
+//                         that reaches past it writes the bytes in front of
+//                         it and stops short; a write from it on fails.
 //
 // A failed close still releases the descriptor, as Linux does. Without
 // NORDTEXT_FAULT_CALL the shim changes nothing.
@@ -31,12 +35,13 @@ enum class Call { none, read, write, close };
 
 struct Plan {
     Call call = Call::none;
-    int fd = -1;              // when no path is given
+    int fd = -1;  // when no path is given
     const char* path = nullptr;
     long nth = 1;
     long times = 1;
     int error = EIO;
-    long seen = 0;            // matching calls so far
+    long at_byte = -1;  // writes fail from this file offset on
+    long seen = 0;      // matching calls so far
     bool loaded = false;
 };
 
@@ -47,10 +52,10 @@ int error_named(const char* text) {
         const char* name;
         int value;
     };
-    static const Named names[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
-                                  {"EFBIG", EFBIG},   {"EAGAIN", EAGAIN}, {"EINTR", EINTR},
-                                  {"EPIPE", EPIPE},   {"EBADF", EBADF},   {"EACCES", EACCES},
-                                  {"EROFS", EROFS},   {"ENXIO", ENXIO}};
+    static const Named names[] = {{"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
+                                  {"EFBIG", EFBIG}, {"EAGAIN", EAGAIN}, {"EINTR", EINTR},
+                                  {"EPIPE", EPIPE}, {"EBADF", EBADF},   {"EACCES", EACCES},
+                                  {"EROFS", EROFS}, {"ENXIO", ENXIO}};
     for (const Named& n : names) {
         if (std::strcmp(n.name, text) == 0) return n.value;
     }
@@ -78,6 +83,7 @@ Plan& loaded_plan() {
     plan.nth = number_or(std::getenv("NORDTEXT_FAULT_NTH"), 1);
     plan.times = number_or(std::getenv("NORDTEXT_FAULT_TIMES"), 1);
     if (const char* error = std::getenv("NORDTEXT_FAULT_ERRNO")) plan.error = error_named(error);
+    plan.at_byte = number_or(std::getenv("NORDTEXT_FAULT_AT_BYTE"), -1);
     return plan;
 }
 
@@ -88,11 +94,16 @@ bool names_planned_file(int fd, const char* path) {
            open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
+bool is_planned(Call call, int fd) {
+    Plan& p = loaded_plan();
+    if (p.call != call) return false;
+    return p.path != nullptr ? names_planned_file(fd, p.path) : fd == p.fd;
+}
+
 /// Counts a call of `call` on `fd`; true when it is to fail.
 bool should_fail(Call call, int fd) {
     Plan& p = loaded_plan();
-    if (p.call != call) return false;
-    if (p.path != nullptr ? !names_planned_file(fd, p.path) : fd != p.fd) return false;
+    if (!is_planned(call, fd) || p.at_byte >= 0) return false;
     const long index = ++p.seen;
     return index >= p.nth && (p.times == 0 || index < p.nth + p.times);
 }
@@ -121,6 +132,14 @@ ssize_t __read_chk(int fd, void* buffer, size_t size, size_t) {
 
 ssize_t write(int fd, const void* buffer, size_t size) {
     static auto real = next_definition<ssize_t (*)(int, const void*, size_t)>("write");
+    if (loaded_plan().at_byte >= 0 && is_planned(Call::write, fd)) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at >= 0 && at + static_cast<off_t>(size) > plan.at_byte) {
+            if (at < plan.at_byte) return real(fd, buffer, static_cast<size_t>(plan.at_byte - at));
+            errno = plan.error;
+            return -1;
+        }
+    }
     if (should_fail(Call::write, fd)) {
         errno = plan.error;
         return -1;

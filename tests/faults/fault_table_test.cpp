@@ -61,6 +61,16 @@ std::vector<EnvSetting> with_fault(std::string_view call, const std::string& tar
     return environment;
 }
 
+/// The plain locale with the fault shim preloaded: the file `target` fails
+/// with `error` at byte `at_byte`, as a disk does: the write that reaches
+/// it stops short there, and the next one fails.
+std::vector<EnvSetting> with_fault_at_byte(const std::string& target, std::string_view error,
+                                           long at_byte) {
+    std::vector<EnvSetting> environment = with_fault("write", target, error);
+    environment.push_back({"NORDTEXT_FAULT_AT_BYTE", std::to_string(at_byte)});
+    return environment;
+}
+
 /// An endless input must be read in memory that does not grow with it.
 constexpr long peak_memory_bound_kb = 16 * 1024;
 
@@ -131,7 +141,7 @@ struct Filter {
 };
 
 const std::vector<Filter> filters = {
-    {"nord8", {}},          {"nord7", {}},     {"crdrop", {}},
+    {"nord8", {}},           {"nord7", {}},     {"crdrop", {}},
     {"strswap", {"a", "b"}}, {"lshift", {"2"}}, {"rclamp", {"10"}},
 };
 
@@ -143,8 +153,8 @@ std::string name_of(const Filter& filter) {
 
 /// What the filter writes for filter_text when nothing fails.
 std::string normal_output(const Filter& filter) {
-    RunResult result = run_program(program_path(filter.program), filter.args, filter_text,
-                                   file_input());
+    RunResult result =
+        run_program(program_path(filter.program), filter.args, filter_text, file_input());
     EXPECT_EQ("exit code 0", result.describe()) << name_of(filter);
     EXPECT_FALSE(result.out.empty()) << name_of(filter);
     return result.out;
@@ -163,8 +173,8 @@ struct OutputFault {
 const std::vector<OutputFault> output_faults = {
     {"/dev/full", [](RunOptions& o, const std::string&) { o.stdout_path = "/dev/full"; }, 101,
      nullptr},
-    {"closed (>&-)", [](RunOptions& o, const std::string&) { o.child.closed_descriptors = {1}; },
-     6, nullptr},
+    {"closed (>&-)", [](RunOptions& o, const std::string&) { o.child.closed_descriptors = {1}; }, 6,
+     nullptr},
     {"a read-only descriptor",
      [](RunOptions& o, const std::string& file) {
          write_file(file, "kept\r\n");
@@ -409,8 +419,8 @@ class ConverterFaults : public ::testing::Test {
     std::string converted(const Converter& c) {
         ScratchDir other;
         write_file(other.file("a.txt"), source_text);
-        RunResult result = run_without_terminal(c.program, {other.file("a.txt"),
-                                                            other.file("b.txt")}, "");
+        RunResult result =
+            run_without_terminal(c.program, {other.file("a.txt"), other.file("b.txt")}, "");
         EXPECT_EQ("exit code 0", result.describe()) << c.program << ": " << result.err;
         return read_file(other.file("b.txt"));
     }
@@ -499,8 +509,8 @@ const std::vector<FileFault> file_faults = {
          return std::nullopt;
      },
      [](const Converter& c, ConverterFaults& f) {
-         return working(c) + (c.shows_progress ? "\n" : "") + "I/O ERROR 162 READING " +
-                f.source + "\n";
+         return working(c) + (c.shows_progress ? "\n" : "") + "I/O ERROR 162 READING " + f.source +
+                "\n";
      },
      162, Left::present},
     {"EIO on a later read of the source",
@@ -525,7 +535,8 @@ const std::vector<FileFault> file_faults = {
      101, Left::deleted},
     {"EIO on a write of the destination",
      [](ConverterFaults& f, PtyOptions& o) -> std::optional<std::string> {
-         o.environment = with_fault("write", f.destination, "EIO", 2);
+         // The second block fails, however the blocks are handed over.
+         o.environment = with_fault_at_byte(f.destination, "EIO", 4096);
          return std::nullopt;
      },
      [](const Converter& c, ConverterFaults& f) {
@@ -789,7 +800,8 @@ TEST_F(ConverterFaults, SourceShrinksOrVanishesWhileRead) {
             EXPECT_EQ("exit code 0", result.describe());
             // The rows the console shows: those read, without the key waits.
             std::string shown = mask_clock(result.out);
-            for (auto at = shown.find(key_wait); at != std::string::npos; at = shown.find(key_wait)) {
+            for (auto at = shown.find(key_wait); at != std::string::npos;
+                 at = shown.find(key_wait)) {
                 shown.erase(at, key_wait.size());
             }
             std::string expected_rows;
@@ -831,10 +843,10 @@ TEST_F(ConverterFaults, StandardOutputFaultsReachOnlyTheHelpScreen) {
         fault.arrange(options, file);
         RunResult result = run_without_terminal("liftnord", {"?"}, "", options);
         EXPECT_EQ("exit code " + std::to_string(fault.exit_code), result.describe());
-        const std::string report = fault.exit_code == 0
-                                       ? ""
-                                       : "I/O ERROR " + std::to_string(fault.exit_code) +
-                                             " WRITING STANDARD OUTPUT\n";
+        const std::string report =
+            fault.exit_code == 0
+                ? ""
+                : "I/O ERROR " + std::to_string(fault.exit_code) + " WRITING STANDARD OUTPUT\n";
         EXPECT_BYTES(converters[0].banner + report, result.err);
         std::filesystem::remove(file);
     }
@@ -911,8 +923,8 @@ TEST_F(ConverterFaults, EndlessSourcesInBoundedMemory) {
                 ::fcntl(fd, F_SETFL, O_NONBLOCK);
                 while (!stop) {
                     pollfd ready{fd, POLLOUT, 0};
-                    if (::poll(&ready, 1, 50) == 1 &&
-                        ::write(fd, rows.data(), rows.size()) < 0 && errno != EAGAIN) {
+                    if (::poll(&ready, 1, 50) == 1 && ::write(fd, rows.data(), rows.size()) < 0 &&
+                        errno != EAGAIN) {
                         break;
                     }
                 }
@@ -1000,8 +1012,8 @@ TEST_F(ConverterFaults, TerminalHangsUpWhileTheProgramWaits) {
                     old_destination = "old\r\n";
                     write_file(destination, *old_destination);
                 }
-                std::vector<std::string> args{source,
-                                              wait.destination.empty() ? destination : wait.destination};
+                std::vector<std::string> args{
+                    source, wait.destination.empty() ? destination : wait.destination};
                 args.insert(args.end(), wait.extra.begin(), wait.extra.end());
                 PtyOptions options = keyboard_input();
                 options.timeout = 10s;
@@ -1019,8 +1031,8 @@ TEST_F(ConverterFaults, TerminalHangsUpWhileTheProgramWaits) {
                     // can see any more, and its error number. A question may
                     // first see the end of the input and take its default,
                     // no: then the run ends as declined, the report unseen.
-                    const bool declined = wait.existing_destination && result.exited() &&
-                                          result.exit_code == 1;
+                    const bool declined =
+                        wait.existing_destination && result.exited() && result.exit_code == 1;
                     if (!declined) {
                         EXPECT_EQ("exit code 162", result.describe());
                     }

@@ -9,6 +9,7 @@
 
 #include "converters/bksweep/row_filters.h"
 #include "converters/dropnord/dropnord_table.h"
+#include "support/cpu.h"
 #include "support/row.h"
 
 namespace nordtext {
@@ -258,6 +259,41 @@ TEST(DropNord, TranslatesTheEdgeCases) {
         translate_dropnord(row);
         EXPECT_EQ(listed(bytes_of(c.expected)), listed(row.view()))
             << "input " << listed(bytes_of(c.input));
+    }
+}
+
+TEST(DropNord, EveryPathTranslatesAsTheTable) {
+    struct Path {
+        const char* name;
+        void (*translate)(unsigned char*, std::size_t);
+        bool available;
+    };
+    const Path paths[] = {
+        {"portable", dropnord_paths::translate_portable, true},
+        {"avx2", dropnord_paths::translate_avx2, cpu_has_avx2()},
+        {"avx512 vbmi", dropnord_paths::translate_avx512_vbmi, cpu_has_avx512_vbmi()},
+    };
+    std::mt19937 random(437);
+    std::string text(400, '\0');
+    for (char& c : text) c = static_cast<char>(random());
+    // Every length around the vector widths, at every alignment; the bytes
+    // around the stretch must stay as they are.
+    for (const Path& path : paths) {
+        if (!path.available) continue;
+        for (std::size_t offset = 0; offset < 64; offset += 7) {
+            for (std::size_t size = 0; size <= 200; ++size) {
+                std::string buffer = text;
+                auto* start = reinterpret_cast<unsigned char*>(buffer.data()) + offset;
+                path.translate(start, size);
+                std::string expected = text;
+                for (std::size_t i = offset; i < offset + size; ++i) {
+                    expected[i] =
+                        static_cast<char>(drop_to_7bit(static_cast<unsigned char>(text[i])));
+                }
+                ASSERT_EQ(listed(expected), listed(buffer))
+                    << path.name << ", offset " << offset << ", size " << size;
+            }
+        }
     }
 }
 

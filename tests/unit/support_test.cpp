@@ -224,6 +224,31 @@ TEST(OutStream, NeverLeavesTheBufferFull) {
     }
 }
 
+// A long write sends its whole blocks at once, but the blocks stay where
+// block-by-block writing puts them: until the flush, the file holds whole
+// blocks only.
+TEST(OutStream, LongWritesKeepTheBlocks) {
+    MemoryFile file("");
+    OutStream out(file.fd, 8, false);
+    const std::string text = "abcdefghijklmnopqrstuvwxyz0123456789";
+    struct Step {
+        std::size_t size;
+        std::uint64_t sent;
+    };
+    // 3 bytes stay buffered; 30 fill the block and send three more straight.
+    const Step steps[] = {{3, 0}, {30, 32}, {1, 32}, {2, 32}};
+    std::size_t written = 0;
+    for (const Step& step : steps) {
+        out.write(reinterpret_cast<const unsigned char*>(text.data()) + written, step.size);
+        written += step.size;
+        EXPECT_EQ(step.sent, out.sent()) << "after " << written << " bytes";
+        EXPECT_EQ(written, out.position());
+        EXPECT_EQ(text.substr(0, step.sent), file.contents());
+    }
+    out.flush();
+    EXPECT_EQ(text.substr(0, written), file.contents());
+}
+
 TEST(OutStream, FailedWriteCarriesTheSuiteErrorNumber) {
     int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
