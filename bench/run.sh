@@ -2,13 +2,15 @@
 # Times the nordtext filters and file converters against standard tools
 # doing the same job (tr, sed, cut, fold, iconv, col) and against a plain
 # copy (dd), on one large generated PC text, and compares peak memory on a
-# 1 MB and the large input. The converters run file to file, with standard
-# input not a terminal and a pseudo-terminal as their console.
+# 1 MB and the large input. The converters run file to file, detached from
+# any terminal.
 #
 # usage: bench/run.sh [BUILD_DIR]      (default: build; `make bench` runs it)
 # env:   BENCH_SIZE_MB  size of the large input in MB (default 200)
 #        BENCH_RUNS     timed runs per command (default 5)
 #        BENCH_SEED     generator seed (default 437)
+#        BENCH_GROUPS   time only these groups, by their first label, e.g.
+#                       "dropnord liftnord" (default: all)
 #
 # The printed summary marks each row PASS or FAIL against its target; the
 # script is a report and exits 0 whatever the results.
@@ -84,7 +86,7 @@ ln -s "$small" "$work/small.txt"
 
 # ---------------------------------------------------------------- commands
 
-declare -A CMD NAME MED MEM_SMALL MEM_BIG PLAIN
+declare -A CMD NAME MED MEM_SMALL MEM_BIG PLAIN OUT
 ORDER=() # every measured label, in order
 ROWS=()  # summary rows: "time|OURS|PEER|TARGET" or "mem...|LABEL|..."
 
@@ -93,11 +95,19 @@ has() { [ -x "$bin/$1" ]; }
 cours() { printf '%q' "$cbin/$1"; }
 chas() { [ -n "$cbin" ] && [ -x "$cbin/$1" ]; }
 
-add() { # LABEL DISPLAY-NAME COMMAND [COMMAND-FOR-MEMORY]
+add() { # LABEL DISPLAY-NAME COMMAND [COMMAND-FOR-MEMORY [OUTPUT-FILE]]
     CMD[$1]=$3
     NAME[$1]=$2
     PLAIN[$1]=${4:-$3}
+    OUT[$1]=${5:-}
     ORDER+=("$1")
+}
+
+# A command that writes a file in $work finds it removed before each run,
+# as a converter would otherwise ask before overwriting it. The removal is
+# not timed.
+removal() { # LABEL: the command that removes its output file, or "true"
+    if [ -n "${OUT[$1]}" ]; then printf 'rm -f %q' "$work/${OUT[$1]}"; else printf true; fi
 }
 
 # Peers, with the same byte mappings as the filters.
@@ -189,23 +199,21 @@ else
     skipped+=(lshift)
 fi
 
-# The converters, file to file. Every command, ours and the peers', first
-# removes the output of its last run and then writes a new file; "IN" stands
-# for the input (@IN@ in the command), which is the large file when timing
-# and the small one for
-# the sanity checks and memory.
-file_to_file() { # OUTPUT COMMAND-WRITING-OUTPUT
-    printf '{ rm -f %q; %s; }' "$work/$1" "$2"
-}
-# Adds a converter: timed on its console (below), its memory taken alone.
+# The converters, file to file: "IN" stands for the input (@IN@ in the
+# command), which is the large file when timing and the small one for the
+# sanity checks and memory. Every command, ours and the peers', writes a new
+# file (see removal()).
+# A converter is timed detached from any terminal (setsid, from util-linux):
+# its console is then standard error, here /dev/null, and its standard input
+# gives the answers. Run under a pseudo-terminal instead (script), each run
+# would also pay for script's own start and its relay, about 25 ms, which is
+# not the converter's work.
 add_converter() { # LABEL DISPLAY-NAME OUTPUT COMMAND
-    add "$1" "$2" "$(file_to_file "$3" "$(on_console "$4")")" "$(file_to_file "$3" "$4 < /dev/null 2> /dev/null")"
+    add "$1" "$2" "$(detached "$4")" "$4 < /dev/null 2> /dev/null" "$3"
 }
-# A converter runs as in a user's session: a pseudo-terminal is its
-# controlling terminal (script, from util-linux), its standard input is not.
-on_console() { # COMMAND
-    if command -v script >/dev/null 2>&1; then
-        printf "SHELL=/bin/sh script -qec '%s < /dev/null' /dev/null < /dev/null > /dev/null" "$1"
+detached() { # COMMAND
+    if command -v setsid >/dev/null 2>&1; then
+        printf 'setsid -w %s < /dev/null 2> /dev/null' "$1"
     else
         printf '%s < /dev/null 2> /dev/null' "$1"
     fi
@@ -217,12 +225,12 @@ if chas liftnord; then
         sed_vax_caret+=" -e 's/${pair%%:*}/${pair#*:}/g'"
     done
     add_converter liftnord "liftnord IN OUT" lift.out "$(cours liftnord) @IN@ $work/lift.out"
-    add liftnord.tr "$tr_nord8 < IN > OUT" "$(file_to_file tr.out "$tr_nord8 < @IN@ > $work/tr.out")"
+    add liftnord.tr "$tr_nord8 < IN > OUT" "$tr_nord8 < @IN@ > $work/tr.out" "" tr.out
     add_converter liftnordvc "liftnord IN OUT /v /c" \
         vc.out "$(cours liftnord) @IN@ $work/vc.out /v /c"
     add liftnordvc.sed "sed (12 substitutions) < IN > OUT" \
-        "$(file_to_file sed.out "$sed_vax_caret < @IN@ > $work/sed.out")"
-    add liftnord.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
+        "$sed_vax_caret < @IN@ > $work/sed.out" "" sed.out
+    add liftnord.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > $work/dd.out" "" dd.out
     group liftnord liftnord.tr liftnordvc liftnordvc.sed liftnord.dd
     ROWS+=("time|liftnord|liftnord.tr|1.0" "time|liftnordvc|liftnordvc.sed|0.5"
         "time|liftnord|liftnord.dd|2.0")
@@ -238,10 +246,10 @@ if chas dropnord; then
     tr_dropnord="tr '\200-\377' '$(head -c 128 "$work/lower.txt" | od -An -v -to1 | tr -d ' \n' | sed 's/.../\\&/g')'"
     add_converter dropnord "dropnord IN OUT" drop.out "$(cours dropnord) @IN@ $work/drop.out"
     add dropnord.tr "tr (128-entry map) < IN > OUT" \
-        "$(file_to_file tr.out "$tr_dropnord < @IN@ > $work/tr.out")"
+        "$tr_dropnord < @IN@ > $work/tr.out" "" tr.out
     add dropnord.iconv "iconv -f CP437 -t ASCII//TRANSLIT < IN > OUT" \
-        "$(file_to_file iconv.out "iconv -f CP437 -t ASCII//TRANSLIT < @IN@ > $work/iconv.out")"
-    add dropnord.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
+        "iconv -f CP437 -t ASCII//TRANSLIT < @IN@ > $work/iconv.out" "" iconv.out
+    add dropnord.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > $work/dd.out" "" dd.out
     group dropnord dropnord.tr dropnord.iconv dropnord.dd
     ROWS+=("time|dropnord|dropnord.tr|1.0" "time|dropnord|dropnord.iconv|0.333"
         "time|dropnord|dropnord.dd|2.0")
@@ -251,9 +259,9 @@ fi
 
 if chas bksweep; then
     add_converter bksweepn "bksweep IN OUT /n" bks.out "$(cours bksweep) @IN@ $work/bks.out /n"
-    add bksweepn.col "col -b < IN > OUT" "$(file_to_file col.out "col -b < @IN@ > $work/col.out")"
+    add bksweepn.col "col -b < IN > OUT" "col -b < @IN@ > $work/col.out" "" col.out
     add_converter bksweep "bksweep IN OUT" bk.out "$(cours bksweep) @IN@ $work/bk.out"
-    add bksweep.dd "$dd4 < IN > OUT" "$(file_to_file dd.out "$dd4 < @IN@ > $work/dd.out")"
+    add bksweep.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > $work/dd.out" "" dd.out
     group bksweepn bksweepn.col bksweep bksweep.dd
     ROWS+=("time|bksweepn|bksweepn.col|0.2" "time|bksweepn|bksweep.dd|2.0"
         "time|bksweep|bksweep.dd|2.0")
@@ -286,6 +294,7 @@ echo
 
 echo "== sanity on the 1 MB input"
 for l in "${OURS[@]}"; do
+    eval "$(removal "$l")"
     eval "$(command_on "$l" small)" <"$small" >"$work/out.$l" 2>"$work/err.$l"
     rc=$?
     [ $rc -ne 0 ] && echo "  ${NAME[$l]}: exit code $rc ($(head -c 200 "$work/err.$l"))"
@@ -303,6 +312,7 @@ done
 for pair in liftnord:lift.out:liftnord.tr:tr.out dropnord:drop.out:dropnord.tr:tr.out; do
     IFS=: read -r a fa b fb <<<"$pair"
     [ -n "${CMD[$a]+x}" ] || continue
+    eval "$(removal "$b")"
     eval "$(command_on "$b" small)" </dev/null >/dev/null 2>&1
     if cmp -s "$work/$fa" "$work/$fb"; then
         echo "  ${NAME[$a]}: output file identical to ${NAME[$b]}'s"
@@ -319,7 +329,9 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if
 time_group_hyperfine() { # LABEL...
     local args=() l json="$work/group.json"
     for l in "$@"; do
-        args+=(-n "${NAME[$l]}" "$(command_on "$l" big) < '$big' > /dev/null")
+        # The braces keep a command's own redirections in force.
+        args+=(-n "${NAME[$l]}" "{ $(command_on "$l" big); } < '$big' > /dev/null")
+        args+=(--prepare "$(removal "$l")")
     done
     hyperfine --style basic --warmup 1 --runs "$runs" --ignore-failure \
         --export-json "$json" "${args[@]}"
@@ -337,6 +349,7 @@ time_group_loop() { # LABEL...: the commands interleaved, run by run
     for l in "$@"; do : >"$work/times.$l"; done
     for ((r = 0; r <= runs; r++)); do
         for l in "$@"; do
+            eval "$(removal "$l")"
             t0=$EPOCHREALTIME
             eval "$(command_on "$l" big)" <"$big" >/dev/null 2>&1
             t1=$EPOCHREALTIME
@@ -353,6 +366,7 @@ echo "== timing ($size_mb MB input)"
 for g in "${GROUPS_[@]}"; do
     # shellcheck disable=SC2086
     set -- $g
+    if [ -n "${BENCH_GROUPS:-}" ] && [[ " $BENCH_GROUPS " != *" $1 "* ]]; then continue; fi
     echo "-- $1"
     if [ $have_hyperfine = 1 ]; then time_group_hyperfine "$@"; else time_group_loop "$@"; fi
     echo
@@ -362,6 +376,7 @@ done
 
 peak_kb() { # LABEL big|small: peak resident set of the command, in KB
     local c=${PLAIN[$1]}
+    eval "$(removal "$1")"
     "$gnu_time" -f %M -o "$work/rss" sh -c "${c//@IN@/$work/$2.txt}" <"$work/$2.txt" \
         >/dev/null 2>/dev/null
     tail -n 1 "$work/rss"

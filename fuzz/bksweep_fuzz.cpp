@@ -12,6 +12,7 @@
 #include "converters/bksweep/row_filters.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
+#include "support/cpu.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {
@@ -39,8 +40,15 @@ std::string without_carriage_returns(std::string text) {
 void check_find_noise(const std::string& stretch, const char* what) {
     std::unique_ptr<unsigned char[]> block(new unsigned char[stretch.size()]);
     std::memcpy(block.get(), stretch.data(), stretch.size());
-    const std::size_t got = find_noise(block.get(), stretch.size());
-    check_value(std::string(what) + " of " + shown(stretch), model::find_noise(stretch), got);
+    const std::size_t expected = model::find_noise(stretch);
+    check_value(std::string(what) + " of " + shown(stretch), expected,
+                find_noise(block.get(), stretch.size()));
+    check_value(std::string(what) + " (portable) of " + shown(stretch), expected,
+                noise_paths::find_noise_portable(block.get(), stretch.size()));
+    if (cpu_has_avx2()) {
+        check_value(std::string(what) + " (avx2) of " + shown(stretch), expected,
+                    noise_paths::find_noise_avx2(block.get(), stretch.size()));
+    }
 }
 
 void run(const std::uint8_t* data, std::size_t size) {

@@ -1,10 +1,19 @@
 #include "converters/bksweep/row_filters.h"
 
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#include "support/cpu.h"
+
+#if defined(NORDTEXT_AVX2_PATHS)
+#include <immintrin.h>
 #endif
 
 namespace nordtext {
@@ -69,7 +78,140 @@ bool holds_noise_string(const unsigned char* bytes, std::size_t size) {
 
 }  // namespace
 
-std::size_t find_noise(const unsigned char* bytes, std::size_t size) {
+namespace {
+
+std::size_t find_noise_scalar(const unsigned char* bytes, std::size_t from, std::size_t size) {
+    for (std::size_t i = from; i < size; ++i) {
+        if ((!in_clean_set(bytes[i]) && bytes[i] != '\r') || starts_noise_string(bytes, i, size)) {
+            return i;
+        }
+    }
+    return size;
+}
+
+}  // namespace
+
+namespace noise_paths {
+
+#if defined(NORDTEXT_AVX2_PATHS)
+
+namespace {
+
+/// A set of bytes as two tables of sixteen, one by the low and one by the
+/// high half of the byte: a byte is in the set when the entries for its two
+/// halves share a bit. Built for any set whose high halves fall into at
+/// most eight groups of the same low halves.
+struct NibbleSet {
+    std::array<unsigned char, 16> by_low{};
+    std::array<unsigned char, 16> by_high{};
+
+    constexpr bool holds(unsigned char b) const { return (by_low[b & 15] & by_high[b >> 4]) != 0; }
+};
+
+template <class InSet>
+constexpr NibbleSet nibble_set(InSet in_set) {
+    NibbleSet set;
+    std::array<unsigned, 8> group_lows{};  // the low halves of each group
+    int groups = 0;
+    for (unsigned high = 0; high < 16; ++high) {
+        unsigned lows = 0;
+        for (unsigned low = 0; low < 16; ++low) {
+            if (in_set(static_cast<unsigned char>(high << 4 | low))) lows |= 1u << low;
+        }
+        if (lows == 0) continue;
+        int group = 0;
+        while (group < groups && group_lows[static_cast<std::size_t>(group)] != lows) ++group;
+        if (group == groups) {
+            if (groups == 8) throw "more than eight groups";  // not a constant expression
+            group_lows[static_cast<std::size_t>(groups++)] = lows;
+        }
+        set.by_high[high] = static_cast<unsigned char>(1u << group);
+    }
+    for (unsigned low = 0; low < 16; ++low) {
+        for (int group = 0; group < groups; ++group) {
+            if (group_lows[static_cast<std::size_t>(group)] >> low & 1) {
+                set.by_low[low] |= static_cast<unsigned char>(1u << group);
+            }
+        }
+    }
+    return set;
+}
+
+/// Which noise strings have `b` as their byte `place` (bit k for entry k),
+/// as two tables of sixteen: the entries for the two halves of a byte share
+/// bit k exactly when the byte is that byte of entry k.
+constexpr NibbleSet noise_bytes(std::size_t place) {
+    NibbleSet set;
+    for (std::size_t k = 0; k < noise_strings.size(); ++k) {
+        const auto b = static_cast<unsigned char>(noise_strings[k][place]);
+        set.by_low[b & 15] |= static_cast<unsigned char>(1u << k);
+        set.by_high[b >> 4] |= static_cast<unsigned char>(1u << k);
+    }
+    return set;
+}
+
+constexpr NibbleSet passed_set =
+    nibble_set([](unsigned char b) { return in_clean_set(b) || b == '\r'; });
+constexpr NibbleSet noise_first = noise_bytes(0);
+constexpr NibbleSet noise_second = noise_bytes(1);
+
+constexpr bool passed_set_is_exact = [] {
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (passed_set.holds(c) != (in_clean_set(c) || c == '\r')) return false;
+    }
+    return true;
+}();
+static_assert(passed_set_is_exact);
+static_assert(noise_strings.size() <= 8);
+
+NORDTEXT_TARGET_AVX2 __m256i table_of(const std::array<unsigned char, 16>& entries) {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data())));
+}
+
+}  // namespace
+
+/// Thirty-two bytes at a time, each looked up by its two halves: a byte is
+/// flagged exactly when find_noise() stops there, so the first flag is the
+/// answer.
+NORDTEXT_TARGET_AVX2 std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size) {
+    const __m256i passed_low = table_of(passed_set.by_low);
+    const __m256i passed_high = table_of(passed_set.by_high);
+    const __m256i first_low = table_of(noise_first.by_low);
+    const __m256i first_high = table_of(noise_first.by_high);
+    const __m256i second_low = table_of(noise_second.by_low);
+    const __m256i second_high = table_of(noise_second.by_high);
+    const __m256i half = _mm256_set1_epi8(0x0F);
+    const __m256i zero = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; i + 33 <= size; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1));
+        const __m256i low = _mm256_and_si256(v, half);
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), half);
+        const __m256i next_low = _mm256_and_si256(next, half);
+        const __m256i next_high = _mm256_and_si256(_mm256_srli_epi16(next, 4), half);
+        const __m256i passed = _mm256_and_si256(_mm256_shuffle_epi8(passed_low, low),
+                                                _mm256_shuffle_epi8(passed_high, high));
+        const __m256i first = _mm256_and_si256(_mm256_shuffle_epi8(first_low, low),
+                                               _mm256_shuffle_epi8(first_high, high));
+        const __m256i second = _mm256_and_si256(_mm256_shuffle_epi8(second_low, next_low),
+                                                _mm256_shuffle_epi8(second_high, next_high));
+        const auto not_passed =
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(passed, zero)));
+        const auto no_pair = static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(first, second), zero)));
+        if (const std::uint32_t found = not_passed | ~no_pair; found != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(found));
+        }
+    }
+    return find_noise_scalar(bytes, i, size);
+}
+
+#endif
+
+std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     for (; i + 17 <= size; i += 16) {
@@ -98,12 +240,21 @@ std::size_t find_noise(const unsigned char* bytes, std::size_t size) {
         }
     }
 #endif
-    for (; i < size; ++i) {
-        if ((!in_clean_set(bytes[i]) && bytes[i] != '\r') || starts_noise_string(bytes, i, size)) {
-            return i;
-        }
-    }
-    return size;
+    return find_noise_scalar(bytes, i, size);
+}
+
+#if !defined(NORDTEXT_AVX2_PATHS)
+// Never chosen where it is not built.
+std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size) {
+    return find_noise_portable(bytes, size);
+}
+#endif
+
+}  // namespace noise_paths
+
+std::size_t find_noise(const unsigned char* bytes, std::size_t size) {
+    return cpu_has_avx2() ? noise_paths::find_noise_avx2(bytes, size)
+                          : noise_paths::find_noise_portable(bytes, size);
 }
 
 void sweep_backspaces(Row& row) {
@@ -151,6 +302,8 @@ void filter_noise(Row& row) {
     if (!all_plain(bytes, row.size())) {
         const std::size_t size = row.size();
         std::size_t kept = 0;
+        // Every byte is written and only a clean one is kept: no branch on
+        // the bytes.
         for (std::size_t i = 0; i < size; ++i) {
             if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
         }

@@ -51,6 +51,13 @@ void delete_all(std::string_view pattern, Row& row);
 /// is none. Backspaces count as clean here.
 std::size_t find_noise(const unsigned char* bytes, std::size_t size);
 
+/// The ways find_noise() may go, each with the same result; the AVX2 one
+/// only for a processor that has it (cpu_has_avx2()).
+namespace noise_paths {
+std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size);
+std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size);
+}  // namespace noise_paths
+
 /// Cleans line noise out of a row: drops every byte that is not
 /// in_clean_set(), then applies delete_all() with each of noise_strings in
 /// turn. A string formed by removing a later entry stays when its own entry

@@ -118,6 +118,51 @@ TEST(FilterNoise, KeepsExactlyTheCleanBytes) {
     }
 }
 
+// Where the noise filter would first change a stretch of rows: each byte
+// value and each noise string, at places around the vector widths.
+TEST(FindNoise, EveryPathStopsAtTheFirstNoise) {
+    struct Path {
+        const char* name;
+        std::size_t (*find)(const unsigned char*, std::size_t);
+        bool available;
+    };
+    const Path paths[] = {
+        {"portable", noise_paths::find_noise_portable, true},
+        {"avx2", noise_paths::find_noise_avx2, cpu_has_avx2()},
+    };
+    const auto stops_at = [](int b) {
+        return b != '\r' && !(b == 8 || b == 10 || b == 12 || (b >= ' ' && b <= '}') || b == 132 ||
+                              b == 134 || b == 142 || b == 143 || b == 148 || b == 153);
+    };
+    constexpr std::size_t size = 80;
+    const std::size_t places[] = {0, 1, 15, 16, 31, 32, 33, 47, 48, 63, 64, 78, 79};
+    for (const Path& path : paths) {
+        if (!path.available) continue;
+        SCOPED_TRACE(path.name);
+        auto find = [&](const std::string& text) {
+            return path.find(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+        };
+        EXPECT_EQ(0u, find(""));
+        for (std::size_t at : places) {
+            for (int b = 0; b < 256; ++b) {
+                std::string text(size, 'a');
+                text[at] = static_cast<char>(b);
+                EXPECT_EQ(stops_at(b) ? at : size, find(text)) << "byte " << b << " at " << at;
+            }
+            for (std::string_view noise : noise_strings) {
+                std::string text(size, 'a');
+                text[at] = noise[0];
+                if (at + 1 < size) text[at + 1] = noise[1];
+                // Its first byte alone at the very end is no noise string.
+                const bool whole = at + 1 < size;
+                const bool first_stops = stops_at(static_cast<unsigned char>(noise[0]));
+                EXPECT_EQ(whole || first_stops ? at : size, find(text))
+                    << listed(noise) << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(FilterNoise, CleansTheEdgeCases) {
     const RowCase cases[] = {
         {{'H', 'e', 'l', 'l', 'o', '~'}, {'H', 'e', 'l', 'l', 'o'}},
