@@ -9,6 +9,7 @@
 #endif
 
 #include "support/cp437.h"
+#include "support/cpu.h"
 #include "support/host.h"
 #include "support/io_failure.h"
 
@@ -176,6 +177,53 @@ void InStream::index_carriage_returns() {
     }
 #endif
     indexed_ = true;
+}
+
+namespace {
+
+/// The number of set bits in the words: one body for both builds below.
+[[gnu::always_inline]] inline std::size_t count_bits_in(const std::uint64_t* words,
+                                                        std::size_t count) {
+    std::size_t bits = 0;
+    for (std::size_t w = 0; w < count; ++w)
+        bits += static_cast<std::size_t>(std::popcount(words[w]));
+    return bits;
+}
+
+std::size_t count_bits_portable(const std::uint64_t* words, std::size_t count) {
+    return count_bits_in(words, count);
+}
+
+#if defined(NORDTEXT_AVX2_PATHS)
+// With the processor's own bit count, which the portable build may not
+// assume.
+NORDTEXT_TARGET_AVX2 std::size_t count_bits_popcnt(const std::uint64_t* words, std::size_t count) {
+    return count_bits_in(words, count);
+}
+#endif
+
+/// The number of set bits in the words.
+std::size_t count_bits(const std::uint64_t* words, std::size_t count) {
+#if defined(NORDTEXT_AVX2_PATHS)
+    if (cpu_has_avx2()) return count_bits_popcnt(words, count);
+#endif
+    return count_bits_portable(words, count);
+}
+
+}  // namespace
+
+std::size_t InStream::count_carriage_returns(std::size_t from, std::size_t to) const {
+    if (from >= to) return 0;
+    const std::size_t first = from / 64;
+    const std::size_t last = (to - 1) / 64;
+    const std::uint64_t head = ~std::uint64_t{0} << (from % 64);
+    const std::uint64_t tail = ~std::uint64_t{0} >> (63 - (to - 1) % 64);
+    if (first == last) {
+        return static_cast<std::size_t>(std::popcount(carriage_returns_[first] & head & tail));
+    }
+    return static_cast<std::size_t>(std::popcount(carriage_returns_[first] & head)) +
+           count_bits(carriage_returns_.data() + first + 1, last - first - 1) +
+           static_cast<std::size_t>(std::popcount(carriage_returns_[last] & tail));
 }
 
 std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {

@@ -134,16 +134,7 @@ class InStream {
         }
     }
     /// The number of CR bytes in [from, to) of the indexed buffer.
-    std::size_t count_carriage_returns(std::size_t from, std::size_t to) const {
-        std::size_t count = 0;
-        for (std::size_t w = from / 64; w * 64 < to; ++w) {
-            std::uint64_t bits = carriage_returns_[w];
-            if (w * 64 < from) bits &= ~std::uint64_t{0} << (from % 64);
-            if ((w + 1) * 64 > to) bits &= ~(~std::uint64_t{0} << (to % 64));
-            count += static_cast<std::size_t>(std::popcount(bits));
-        }
-        return count;
-    }
+    std::size_t count_carriage_returns(std::size_t from, std::size_t to) const;
     /// Takes the next row into `row` when it lies whole, with its CR, in the
     /// indexed buffer: the common case, with no copy. An LF right after the
     /// CR belongs to the line end; when the CR is the last buffered byte, it
