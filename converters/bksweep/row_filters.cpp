@@ -150,19 +150,21 @@ constexpr NibbleSet noise_bytes(std::size_t place) {
     return set;
 }
 
+constexpr NibbleSet clean_set = nibble_set(in_clean_set);
 constexpr NibbleSet passed_set =
     nibble_set([](unsigned char b) { return in_clean_set(b) || b == '\r'; });
 constexpr NibbleSet noise_first = noise_bytes(0);
 constexpr NibbleSet noise_second = noise_bytes(1);
 
-constexpr bool passed_set_is_exact = [] {
+constexpr bool sets_are_exact = [] {
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
+        if (clean_set.holds(c) != in_clean_set(c)) return false;
         if (passed_set.holds(c) != (in_clean_set(c) || c == '\r')) return false;
     }
     return true;
 }();
-static_assert(passed_set_is_exact);
+static_assert(sets_are_exact);
 static_assert(noise_strings.size() <= 8);
 
 NORDTEXT_TARGET_AVX2 __m256i table_of(const std::array<unsigned char, 16>& entries) {
@@ -171,6 +173,36 @@ NORDTEXT_TARGET_AVX2 __m256i table_of(const std::array<unsigned char, 16>& entri
 }
 
 }  // namespace
+
+/// Thirty-two bytes at a time: those all clean move down whole, the others
+/// byte by byte.
+NORDTEXT_TARGET_AVX2 std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size) {
+    const __m256i clean_low = table_of(clean_set.by_low);
+    const __m256i clean_high = table_of(clean_set.by_high);
+    const __m256i half = _mm256_set1_epi8(0x0F);
+    std::size_t kept = 0;
+    std::size_t i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        const __m256i clean = _mm256_and_si256(
+            _mm256_shuffle_epi8(clean_low, _mm256_and_si256(v, half)),
+            _mm256_shuffle_epi8(clean_high, _mm256_and_si256(_mm256_srli_epi16(v, 4), half)));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(clean, _mm256_setzero_si256())) == 0) {
+            // Stored at or below where they were read, over bytes already
+            // read.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + kept), v);
+            kept += 32;
+            continue;
+        }
+        for (std::size_t k = i; k < i + 32; ++k) {
+            if (in_clean_set(bytes[k])) bytes[kept++] = bytes[k];
+        }
+    }
+    for (; i < size; ++i) {
+        if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
+    }
+    return kept;
+}
 
 /// Thirty-two bytes at a time, each looked up by its two halves: a byte is
 /// flagged exactly when find_noise() stops there, so the first flag is the
@@ -211,6 +243,15 @@ NORDTEXT_TARGET_AVX2 std::size_t find_noise_avx2(const unsigned char* bytes, std
 
 #endif
 
+std::size_t keep_clean_portable(unsigned char* bytes, std::size_t size) {
+    if (all_plain(bytes, size)) return size;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
+    }
+    return kept;
+}
+
 std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size) {
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -244,7 +285,10 @@ std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size) {
 }
 
 #if !defined(NORDTEXT_AVX2_PATHS)
-// Never chosen where it is not built.
+// Never chosen where they are not built.
+std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size) {
+    return keep_clean_portable(bytes, size);
+}
 std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size) {
     return find_noise_portable(bytes, size);
 }
@@ -299,16 +343,8 @@ void delete_all(std::string_view pattern, Row& row) {
 
 void filter_noise(Row& row) {
     unsigned char* bytes = row.data();
-    if (!all_plain(bytes, row.size())) {
-        const std::size_t size = row.size();
-        std::size_t kept = 0;
-        // Every byte is written and only a clean one is kept: no branch on
-        // the bytes.
-        for (std::size_t i = 0; i < size; ++i) {
-            if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
-        }
-        row.set_size(kept);
-    }
+    row.set_size(cpu_has_avx2() ? noise_paths::keep_clean_avx2(bytes, row.size())
+                                : noise_paths::keep_clean_portable(bytes, row.size()));
     if (!holds_noise_string(bytes, row.size())) return;
     for (std::string_view noise : noise_strings) delete_all(noise, row);
 }

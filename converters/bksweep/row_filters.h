@@ -51,9 +51,13 @@ void delete_all(std::string_view pattern, Row& row);
 /// is none. Backspaces count as clean here.
 std::size_t find_noise(const unsigned char* bytes, std::size_t size);
 
-/// The ways find_noise() may go, each with the same result; the AVX2 one
-/// only for a processor that has it (cpu_has_avx2()).
+/// The ways the noise filter's loops may go, each with the same result;
+/// the AVX2 ones only for a processor that has it (cpu_has_avx2()).
 namespace noise_paths {
+/// The character pass of filter_noise(): moves the bytes in_clean_set()
+/// keeps to the front, in order; returns how many there are.
+std::size_t keep_clean_portable(unsigned char* bytes, std::size_t size);
+std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size);
 std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size);
 std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size);
 }  // namespace noise_paths

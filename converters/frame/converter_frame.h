@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -77,7 +78,13 @@ inline bool row_ends_before(std::span<const unsigned char> rows, std::size_t at)
 /// The length of the whole rows in front of byte `at` of a stretch of plain
 /// rows.
 inline std::size_t whole_rows_before(std::span<const unsigned char> rows, std::size_t at) {
-    while (at > 0 && !row_ends_before(rows, at)) --at;
+    // A row ends at the LF of a CR LF: back from LF to LF.
+    while (at > 0 && !row_ends_before(rows, at)) {
+        const void* line_feed = ::memrchr(rows.data(), '\n', at - 1);
+        if (line_feed == nullptr) return 0;
+        at = static_cast<std::size_t>(static_cast<const unsigned char*>(line_feed) - rows.data()) +
+             1;
+    }
     return at;
 }
 

@@ -9,6 +9,7 @@
 
 #include "converters/bksweep/row_filters.h"
 #include "converters/dropnord/dropnord_table.h"
+#include "converters/frame/converter_frame.h"
 #include "support/cpu.h"
 #include "support/row.h"
 
@@ -37,6 +38,20 @@ struct RowCase {
     std::vector<int> input;
     std::vector<int> expected;
 };
+
+// ------------------------------------------------------------ plain rows
+
+TEST(WholeRowsBefore, CutsAtTheLastCrLfInFront) {
+    // A lone LF is a byte of its row; rows end only at CR LF.
+    const std::string rows = "ab\r\nc\nd\r\n\r\n\nx\r\n";
+    const std::pair<std::size_t, std::size_t> cases[] = {
+        {0, 0}, {1, 0},  {3, 0},   {4, 4},   {5, 4},   {6, 4},   {8, 4},
+        {9, 9}, {10, 9}, {11, 11}, {12, 11}, {14, 11}, {15, 15},
+    };
+    const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char*>(rows.data()),
+                                               rows.size());
+    for (auto [at, expected] : cases) EXPECT_EQ(expected, whole_rows_before(bytes, at)) << at;
+}
 
 // ---------------------------------------------------------------- backspaces
 
@@ -104,17 +119,54 @@ TEST(NoiseStrings, AreTheFiveFixedPairsInOrder) {
     }
 }
 
+bool listed_clean(int b) {
+    return b == 8 || b == 10 || b == 12 || (b >= ' ' && b <= '}') || b == 132 || b == 134 ||
+           b == 142 || b == 143 || b == 148 || b == 153;
+}
+
 TEST(FilterNoise, KeepsExactlyTheCleanBytes) {
     // Each byte on its own, so that no noise string can form.
-    auto clean = [](int b) {
-        return b == 8 || b == 10 || b == 12 || (b >= ' ' && b <= '}') || b == 132 || b == 134 ||
-               b == 142 || b == 143 || b == 148 || b == 153;
-    };
+    auto clean = listed_clean;
     for (int b = 0; b < 256; ++b) {
         Row row(bytes_of({b}));
         filter_noise(row);
         EXPECT_EQ(clean(b) ? 1u : 0u, row.size()) << "byte " << b;
         EXPECT_EQ(clean(b), in_clean_set(static_cast<unsigned char>(b))) << "byte " << b;
+    }
+}
+
+// The character pass, on rows of mostly clean bytes with others strewn in,
+// so that whole clean stretches move down past dropped bytes.
+TEST(FilterNoise, EveryPathKeepsTheCleanBytesInOrder) {
+    struct Path {
+        const char* name;
+        std::size_t (*keep)(unsigned char*, std::size_t);
+        bool available;
+    };
+    const Path paths[] = {
+        {"portable", noise_paths::keep_clean_portable, true},
+        {"avx2", noise_paths::keep_clean_avx2, cpu_has_avx2()},
+    };
+    std::mt19937 random(4437);
+    for (int round = 0; round < 2000; ++round) {
+        std::string row(random() % 256, '\0');
+        const unsigned strewn = random() % 4;  // one byte in 8, 16, 32 or 64 is any byte
+        for (char& c : row) {
+            c = random() % (8u << strewn) == 0 ? static_cast<char>(random())
+                                               : static_cast<char>('a' + random() % 26);
+        }
+        std::string expected;
+        for (char c : row) {
+            if (listed_clean(static_cast<unsigned char>(c))) expected += c;
+        }
+        for (const Path& path : paths) {
+            if (!path.available) continue;
+            std::string bytes = row;
+            const std::size_t kept =
+                path.keep(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+            ASSERT_EQ(listed(expected), listed(std::string_view(bytes).substr(0, kept)))
+                << path.name << ", row " << listed(row);
+        }
     }
 }
 
