@@ -80,6 +80,16 @@ bool holds_noise_string(const unsigned char* bytes, std::size_t size) {
 
 namespace {
 
+/// The character pass from byte `from` on, with `kept` bytes kept before
+/// it; returns how many are kept in all.
+std::size_t keep_clean_from(unsigned char* bytes, std::size_t from, std::size_t size,
+                            std::size_t kept) {
+    for (std::size_t i = from; i < size; ++i) {
+        if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
+    }
+    return kept;
+}
+
 std::size_t find_noise_scalar(const unsigned char* bytes, std::size_t from, std::size_t size) {
     for (std::size_t i = from; i < size; ++i) {
         if ((!in_clean_set(bytes[i]) && bytes[i] != '\r') || starts_noise_string(bytes, i, size)) {
@@ -167,9 +177,42 @@ constexpr bool sets_are_exact = [] {
 static_assert(sets_are_exact);
 static_assert(noise_strings.size() <= 8);
 
-NORDTEXT_TARGET_AVX2 __m256i table_of(const std::array<unsigned char, 16>& entries) {
+/// A NibbleSet in vector registers, each table in both lanes.
+struct NibbleTables {
+    __m256i by_low;
+    __m256i by_high;
+};
+
+NORDTEXT_TARGET_AVX2 inline __m256i in_both_lanes(const std::array<unsigned char, 16>& entries) {
     return _mm256_broadcastsi128_si256(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data())));
+}
+
+NORDTEXT_TARGET_AVX2 inline NibbleTables tables_of(const NibbleSet& set) {
+    return {in_both_lanes(set.by_low), in_both_lanes(set.by_high)};
+}
+
+/// Thirty-two bytes split into their low and high halves.
+struct Halves {
+    __m256i low;
+    __m256i high;
+};
+
+NORDTEXT_TARGET_AVX2 inline Halves halves_of(__m256i v) {
+    const __m256i half = _mm256_set1_epi8(0x0F);
+    return {_mm256_and_si256(v, half), _mm256_and_si256(_mm256_srli_epi16(v, 4), half)};
+}
+
+/// Per byte: nonzero exactly when the byte is in the set.
+NORDTEXT_TARGET_AVX2 inline __m256i look_up(const NibbleTables& tables, const Halves& bytes) {
+    return _mm256_and_si256(_mm256_shuffle_epi8(tables.by_low, bytes.low),
+                            _mm256_shuffle_epi8(tables.by_high, bytes.high));
+}
+
+/// One bit per byte: set where the byte is 0.
+NORDTEXT_TARGET_AVX2 inline std::uint32_t zero_bytes(__m256i v) {
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
 }  // namespace
@@ -177,63 +220,38 @@ NORDTEXT_TARGET_AVX2 __m256i table_of(const std::array<unsigned char, 16>& entri
 /// Thirty-two bytes at a time: those all clean move down whole, the others
 /// byte by byte.
 NORDTEXT_TARGET_AVX2 std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size) {
-    const __m256i clean_low = table_of(clean_set.by_low);
-    const __m256i clean_high = table_of(clean_set.by_high);
-    const __m256i half = _mm256_set1_epi8(0x0F);
+    const NibbleTables clean = tables_of(clean_set);
     std::size_t kept = 0;
     std::size_t i = 0;
     for (; i + 32 <= size; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        const __m256i clean = _mm256_and_si256(
-            _mm256_shuffle_epi8(clean_low, _mm256_and_si256(v, half)),
-            _mm256_shuffle_epi8(clean_high, _mm256_and_si256(_mm256_srli_epi16(v, 4), half)));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(clean, _mm256_setzero_si256())) == 0) {
+        if (zero_bytes(look_up(clean, halves_of(v))) == 0) {
             // Stored at or below where they were read, over bytes already
             // read.
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + kept), v);
             kept += 32;
-            continue;
-        }
-        for (std::size_t k = i; k < i + 32; ++k) {
-            if (in_clean_set(bytes[k])) bytes[kept++] = bytes[k];
+        } else {
+            kept = keep_clean_from(bytes, i, i + 32, kept);
         }
     }
-    for (; i < size; ++i) {
-        if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
-    }
-    return kept;
+    return keep_clean_from(bytes, i, size, kept);
 }
 
 /// Thirty-two bytes at a time, each looked up by its two halves: a byte is
 /// flagged exactly when find_noise() stops there, so the first flag is the
 /// answer.
 NORDTEXT_TARGET_AVX2 std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size) {
-    const __m256i passed_low = table_of(passed_set.by_low);
-    const __m256i passed_high = table_of(passed_set.by_high);
-    const __m256i first_low = table_of(noise_first.by_low);
-    const __m256i first_high = table_of(noise_first.by_high);
-    const __m256i second_low = table_of(noise_second.by_low);
-    const __m256i second_high = table_of(noise_second.by_high);
-    const __m256i half = _mm256_set1_epi8(0x0F);
-    const __m256i zero = _mm256_setzero_si256();
+    const NibbleTables passed = tables_of(passed_set);
+    const NibbleTables first = tables_of(noise_first);
+    const NibbleTables second = tables_of(noise_second);
     std::size_t i = 0;
     for (; i + 33 <= size; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1));
-        const __m256i low = _mm256_and_si256(v, half);
-        const __m256i high = _mm256_and_si256(_mm256_srli_epi16(v, 4), half);
-        const __m256i next_low = _mm256_and_si256(next, half);
-        const __m256i next_high = _mm256_and_si256(_mm256_srli_epi16(next, 4), half);
-        const __m256i passed = _mm256_and_si256(_mm256_shuffle_epi8(passed_low, low),
-                                                _mm256_shuffle_epi8(passed_high, high));
-        const __m256i first = _mm256_and_si256(_mm256_shuffle_epi8(first_low, low),
-                                               _mm256_shuffle_epi8(first_high, high));
-        const __m256i second = _mm256_and_si256(_mm256_shuffle_epi8(second_low, next_low),
-                                                _mm256_shuffle_epi8(second_high, next_high));
-        const auto not_passed =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(passed, zero)));
-        const auto no_pair = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(first, second), zero)));
+        const Halves v = halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i)));
+        const Halves next =
+            halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1)));
+        const std::uint32_t not_passed = zero_bytes(look_up(passed, v));
+        const std::uint32_t no_pair =
+            zero_bytes(_mm256_and_si256(look_up(first, v), look_up(second, next)));
         if (const std::uint32_t found = not_passed | ~no_pair; found != 0) {
             return i + static_cast<std::size_t>(std::countr_zero(found));
         }
@@ -244,12 +262,7 @@ NORDTEXT_TARGET_AVX2 std::size_t find_noise_avx2(const unsigned char* bytes, std
 #endif
 
 std::size_t keep_clean_portable(unsigned char* bytes, std::size_t size) {
-    if (all_plain(bytes, size)) return size;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
-    }
-    return kept;
+    return all_plain(bytes, size) ? size : keep_clean_from(bytes, 0, size, 0);
 }
 
 std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size) {

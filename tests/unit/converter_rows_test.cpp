@@ -34,6 +34,14 @@ std::string listed(std::string_view bytes) {
     return "[" + out + "]";
 }
 
+/// One way a routine may go, and whether this processor can take it.
+template <class Function>
+struct VectorPath {
+    const char* name;
+    Function run;
+    bool available;
+};
+
 struct RowCase {
     std::vector<int> input;
     std::vector<int> expected;
@@ -138,11 +146,7 @@ TEST(FilterNoise, KeepsExactlyTheCleanBytes) {
 // The character pass, on rows of mostly clean bytes with others strewn in,
 // so that whole clean stretches move down past dropped bytes.
 TEST(FilterNoise, EveryPathKeepsTheCleanBytesInOrder) {
-    struct Path {
-        const char* name;
-        std::size_t (*keep)(unsigned char*, std::size_t);
-        bool available;
-    };
+    using Path = VectorPath<std::size_t (*)(unsigned char*, std::size_t)>;
     const Path paths[] = {
         {"portable", noise_paths::keep_clean_portable, true},
         {"avx2", noise_paths::keep_clean_avx2, cpu_has_avx2()},
@@ -163,7 +167,7 @@ TEST(FilterNoise, EveryPathKeepsTheCleanBytesInOrder) {
             if (!path.available) continue;
             std::string bytes = row;
             const std::size_t kept =
-                path.keep(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+                path.run(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
             ASSERT_EQ(listed(expected), listed(std::string_view(bytes).substr(0, kept)))
                 << path.name << ", row " << listed(row);
         }
@@ -173,11 +177,7 @@ TEST(FilterNoise, EveryPathKeepsTheCleanBytesInOrder) {
 // Where the noise filter would first change a stretch of rows: each byte
 // value and each noise string, at places around the vector widths.
 TEST(FindNoise, EveryPathStopsAtTheFirstNoise) {
-    struct Path {
-        const char* name;
-        std::size_t (*find)(const unsigned char*, std::size_t);
-        bool available;
-    };
+    using Path = VectorPath<std::size_t (*)(const unsigned char*, std::size_t)>;
     const Path paths[] = {
         {"portable", noise_paths::find_noise_portable, true},
         {"avx2", noise_paths::find_noise_avx2, cpu_has_avx2()},
@@ -192,7 +192,7 @@ TEST(FindNoise, EveryPathStopsAtTheFirstNoise) {
         if (!path.available) continue;
         SCOPED_TRACE(path.name);
         auto find = [&](const std::string& text) {
-            return path.find(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+            return path.run(reinterpret_cast<const unsigned char*>(text.data()), text.size());
         };
         EXPECT_EQ(0u, find(""));
         for (std::size_t at : places) {
@@ -360,11 +360,7 @@ TEST(DropNord, TranslatesTheEdgeCases) {
 }
 
 TEST(DropNord, EveryPathTranslatesAsTheTable) {
-    struct Path {
-        const char* name;
-        void (*translate)(unsigned char*, std::size_t);
-        bool available;
-    };
+    using Path = VectorPath<void (*)(unsigned char*, std::size_t)>;
     const Path paths[] = {
         {"portable", dropnord_paths::translate_portable, true},
         {"avx2", dropnord_paths::translate_avx2, cpu_has_avx2()},
@@ -381,7 +377,7 @@ TEST(DropNord, EveryPathTranslatesAsTheTable) {
             for (std::size_t size = 0; size <= 200; ++size) {
                 std::string buffer = text;
                 auto* start = reinterpret_cast<unsigned char*>(buffer.data()) + offset;
-                path.translate(start, size);
+                path.run(start, size);
                 std::string expected = text;
                 for (std::size_t i = offset; i < offset + size; ++i) {
                     expected[i] =
