@@ -10,4 +10,11 @@ std::vector<std::string> command_words(int argc, const char* const* argv) {
     return words;
 }
 
+HostRequest host_request(const std::vector<std::string>& words) {
+    if (words.size() != 1) return HostRequest::none;
+    if (words[0] == "--help") return HostRequest::help;
+    if (words[0] == "--version") return HostRequest::version;
+    return HostRequest::none;
+}
+
 }  // namespace nordtext

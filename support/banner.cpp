@@ -11,6 +11,8 @@ constexpr std::string_view standard_address =
 constexpr std::string_view compact_address =
     "Address: Nordtext Utilities, P.O. Box 7, 00100 Example Town";
 
+}  // namespace
+
 void print_title_line(OutStream& out, std::string_view title, std::string_view version,
                       std::string_view date) {
     out.write_text(title);
@@ -21,8 +23,6 @@ void print_title_line(OutStream& out, std::string_view title, std::string_view v
     out.write_text(version_piece);
     out.write_line(date);
 }
-
-}  // namespace
 
 void print_banner(OutStream& out, std::string_view title, std::string_view version,
                   std::string_view date) {

@@ -6,6 +6,11 @@
 
 namespace nordtext {
 
+/// Writes the title line: title, attribution, ", (Ver. ", version, ") ",
+/// date, and the line end. It is also what "--version" shows.
+void print_title_line(OutStream& out, std::string_view title, std::string_view version,
+                      std::string_view date);
+
 /// Writes the standard banner: a line end, the title line (title,
 /// attribution, ", (Ver. ", version, ") ", date) and the address line.
 void print_banner(OutStream& out, std::string_view title, std::string_view version,

@@ -26,7 +26,8 @@ Console::Console(int out_fd, int in_fd, bool is_terminal)
     : out_(out_fd, console_buffer_size, host::is_terminal(out_fd) && host::locale_is_utf8()),
       in_fd_(in_fd),
       is_terminal_(is_terminal),
-      input_utf8_(host::is_terminal(in_fd) && host::locale_is_utf8()) {
+      input_terminal_(host::is_terminal(in_fd)),
+      input_utf8_(input_terminal_ && host::locale_is_utf8()) {
     out_.set_line_end("\n");
 }
 

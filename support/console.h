@@ -69,11 +69,15 @@ class Console {
     /// True when typed text arrives as UTF-8 and needs turning into code
     /// page 437.
     bool input_is_utf8() const { return input_utf8_; }
+    /// True when the input is a terminal, where Enter ends a typed line
+    /// with a lone LF.
+    bool input_is_terminal() const { return input_terminal_; }
 
   private:
     OutStream out_;
     int in_fd_;
     bool is_terminal_;
+    bool input_terminal_;
     bool input_utf8_;
     // The last line ended in CR: an LF right after it belongs to it.
     bool after_carriage_return_ = false;

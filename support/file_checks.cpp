@@ -24,9 +24,30 @@ void refuse_bad_name(Console& console, const std::string& name) {
 }
 
 /// The name as later messages and opens use it: a device name as typed,
-/// any other name as an absolute path.
-void normalise(std::string& name) {
-    if (!is_device_name(name)) name = normalise_name(name, host::current_directory());
+/// any other name as an absolute path. A relative name is refused when the
+/// current directory cannot be told: it is never resolved against another.
+void normalise(Console& console, std::string& name) {
+    if (is_device_name(name)) return;
+    if (!name.empty() && name.front() == '/') {
+        name = normalise_name(name, "/");
+        return;
+    }
+    std::optional<std::string> here = host::current_directory();
+    if (!here) {
+        std::string_view directory = directory_part(name);
+        console.write_line("PATH " + shown_name(directory.empty() ? "./" : directory) +
+                           " NOT FOUND");
+        throw EndRun{host::error::path_not_found};
+    }
+    name = normalise_name(name, *here);
+}
+
+/// True when the destination is there to be overwritten: any existing
+/// file, told by its metadata, so that a file the user may write but not
+/// read counts too. A directory is no file to overwrite.
+bool destination_exists(const std::string& name) {
+    std::optional<host::FileInfo> info = host::describe(device_path(name));
+    return info && !info->directory;
 }
 
 /// The outcome of opening a name for reading, the file closed again.
@@ -92,7 +113,7 @@ void fail_fatally(Console& console, int error_number, std::string_view what) {
 
 bool check_source(Console& console, std::string& name) {
     refuse_bad_name(console, name);
-    normalise(name);
+    normalise(console, name);
     const bool flag = not_console(name);
     if (!flag) return flag;  // the console is always there to read
     Probe probe = probe_file(name);
@@ -118,7 +139,7 @@ bool check_source(Console& console, std::string& name) {
 
 bool check_destination(Console& console, const std::string& source, std::string& destination) {
     refuse_bad_name(console, destination);
-    normalise(destination);
+    normalise(console, destination);
     const bool flag = not_console(destination);
     if (!flag) return flag;  // the screen is never refused
 
@@ -138,7 +159,7 @@ bool check_destination(Console& console, const std::string& source, std::string&
         throw EndRun{exit_code::refused};
     }
 
-    if (probe_file(destination).error == 0) {
+    if (destination_exists(destination)) {
         console.write_line("FILE " + shown_name(destination) + " ALREADY EXISTS");
         console.flush_keyboard();
         if (!ask_yes_no(console, "OVERWRITE", 'N')) throw EndRun{exit_code::refused};
@@ -193,21 +214,11 @@ OpenDestination open_destination(Console& console, const std::string& name, bool
     return {-1, error};
 }
 
-std::int64_t file_size(const std::string& name) {
-    host::OpenResult opened = host::open_for_reading(device_path(name), true);
-    if (opened.fd < 0) return -1;
-    std::optional<host::FileInfo> info = host::describe(opened.fd);
-    host::close_file(opened.fd);
-    return info ? info->size : -1;
-}
-
 void report_file_ready(Console& console, const std::string& name, bool not_console,
-                       std::uint64_t rows) {
+                       std::optional<std::int64_t> size, std::uint64_t rows) {
     if (!not_console) return;
     console.write_text("FILE " + shown_name(name) + " READY");
-    if (std::int64_t size = file_size(name); size >= 0) {
-        console.write_text(", SIZE " + std::to_string(size) + " BYTES");
-    }
+    if (size && *size >= 0) console.write_text(", SIZE " + std::to_string(*size) + " BYTES");
     console.write_text(", " + std::to_string(rows) + " ROWS");
 }
 

@@ -5,6 +5,7 @@
 // refusal writes its message on the console and ends the run (EndRun).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,12 +61,9 @@ struct OpenDestination {
 OpenDestination open_destination(Console& console, const std::string& name, bool not_console,
                                  const std::string& source_name, const OpenSource& source);
 
-/// The size of the named file in bytes, -1 when it cannot be opened.
-std::int64_t file_size(const std::string& name);
-
 /// Writes "FILE name READY, SIZE n BYTES, n ROWS" without a line end (the
 /// size only when known); nothing for the console.
 void report_file_ready(Console& console, const std::string& name, bool not_console,
-                       std::uint64_t rows);
+                       std::optional<std::int64_t> size, std::uint64_t rows);
 
 }  // namespace nordtext

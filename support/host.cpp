@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -225,22 +226,36 @@ int close_file(int fd) {
     return 0;
 }
 
-void remove_if_same_regular_file(const std::string& path, int fd) {
+void discard_written_file(const std::string& path, int fd) {
     std::optional<FileInfo> open_file = describe(fd);
     if (!open_file || !open_file->regular) return;
+    // Emptied first: no other name of the file (a hard link) keeps the
+    // rows, and a full disk gets its space back.
+    truncate_to_empty(fd);
+    // The name that received the rows: the path itself, or where its
+    // symbolic links lead.
+    std::string target = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+    }
+    // Checked right before the removal, so that a file put in its place
+    // since the open is never removed.
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     if (!info_of(st).same_file_as(*open_file)) return;
-    ::unlink(path.c_str());
+    ::unlink(target.c_str());
 }
 
-std::string current_directory() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.data();
-        if (errno != ERANGE || buffer.size() > (1u << 20)) return "/";
-        buffer.resize(buffer.size() * 2);
-    }
+std::optional<std::string> current_directory() {
+    // A longer path cannot be opened as a whole: names relative to such a
+    // directory are refused rather than resolved somewhere else.
+    std::vector<char> buffer(PATH_MAX);
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr) return std::nullopt;
+    // Outside the process's root the kernel names the directory
+    // "(unreachable)/...": no absolute path.
+    if (buffer[0] != '/') return std::nullopt;
+    return std::string(buffer.data());
 }
 
 LocalTime local_time_now() {

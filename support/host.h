@@ -21,6 +21,7 @@ inline constexpr int path_not_found = 3;
 inline constexpr int too_many_open_files = 4;
 inline constexpr int access_denied = 5;
 inline constexpr int invalid_handle = 6;
+inline constexpr int not_enough_memory = 8;
 inline constexpr int disk_full = 101;
 inline constexpr int write_protected = 150;
 inline constexpr int drive_not_ready = 152;
@@ -139,12 +140,16 @@ int truncate_to_empty(int fd);
 /// Closes a descriptor. Returns 0 or the suite error number.
 int close_file(int fd);
 
-/// Removes the path when it still names the regular file that `fd` has
-/// open; anything else (a device, a FIFO, a file put in its place) stays.
-void remove_if_same_regular_file(const std::string& path, int fd);
+/// Discards what was written to the regular file that `fd` has open under
+/// `path`: empties the file, then removes it where `path` (or the file its
+/// symbolic links lead to) still names that very file. Anything else (a
+/// device, a FIFO, a file put in its place, the links themselves) stays.
+void discard_written_file(const std::string& path, int fd);
 
-/// The absolute path of the current directory; "/" when it cannot be had.
-std::string current_directory();
+/// The absolute path of the current directory; nullopt when it cannot be
+/// had (it was removed, or it is too long to name), so that no relative
+/// name is ever resolved against another directory.
+std::optional<std::string> current_directory();
 
 /// The local date and time now.
 LocalTime local_time_now();

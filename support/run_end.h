@@ -4,6 +4,8 @@
 // message, then throws EndRun, which the program's entry turns into the
 // exit code.
 
+#include <string_view>
+
 namespace nordtext {
 
 struct EndRun {
@@ -18,5 +20,9 @@ inline constexpr int success = 0;
 /// errors end with their own error number.
 inline constexpr int refused = 1;
 }  // namespace exit_code
+
+/// The report of a run that found no memory for what it needed, in every
+/// program; the exit code is the error number, 8.
+inline constexpr std::string_view lack_of_memory_report = "RUN-TIME ERROR 8 NOT ENOUGH MEMORY";
 
 }  // namespace nordtext

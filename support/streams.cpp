@@ -25,8 +25,13 @@ std::size_t whole_groups(std::size_t size) {
 
 }  // namespace
 
+// The CR index is made with the buffer: a run allocates nothing once its
+// streams are in place.
 InStream::InStream(int fd, std::size_t buffer_size)
-    : fd_(fd), read_size_(buffer_size), buffer_(whole_groups(buffer_size)) {}
+    : fd_(fd),
+      read_size_(buffer_size),
+      buffer_(whole_groups(buffer_size)),
+      carriage_returns_(buffer_.size() / group) {}
 
 void InStream::set_buffer_size(std::size_t buffer_size) {
     std::vector<unsigned char> resized(whole_groups(std::max(buffer_size, end_ - next_)));
@@ -38,6 +43,7 @@ void InStream::set_buffer_size(std::size_t buffer_size) {
     plain_end_ = 0;
     read_size_ = buffer_size;
     buffer_ = std::move(resized);
+    carriage_returns_.resize(buffer_.size() / group);
 }
 
 bool InStream::refill() {

@@ -211,6 +211,10 @@ class OutStream {
     /// Writes what is buffered, then continues with a buffer of the new size.
     void set_buffer_size(std::size_t buffer_size);
 
+    /// Points the stream, with nothing written yet, at its descriptor: for
+    /// a buffer made before its file is opened.
+    void attach(int fd) { fd_ = fd; }
+
     void write_byte(unsigned char byte) {
         if (show_as_utf8_ && byte >= 128) return write_translated(&byte, 1);
         buffer_[used_++] = byte;

@@ -1,6 +1,7 @@
 #include "converters/frame/converter_frame.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -105,9 +106,29 @@ class CopyRun {
           paging_(to_console_ && flag(converter, flags, "/m")),
           progress_(rules_.show_progress && !to_console_) {}
 
+    /// The destination's size in bytes once it is closed, when known.
+    std::optional<std::int64_t> destination_size() const { return size_; }
+
     /// Copies every row and closes both files; returns the rows written.
     std::uint64_t copy() {
         source_ = open_source(console_, source_name_);
+        // Every buffer of the run is made before the destination is opened
+        // or emptied: a lack of memory then leaves an existing file as it
+        // was.
+        InStream in(source_->fd, source_buffer_size);
+        std::optional<OutStream> file;
+        if (!to_console_) file.emplace(-1, file_buffer_size, false);
+        if (source_->is_console && console_.input_is_terminal()) {
+            // Typed lines end with Enter, a lone LF; UTF-8 typed text
+            // arrives in code page 437, as the answers to questions do.
+            in.end_rows_at_line_feeds();
+            if (console_.input_is_utf8()) in.decode_utf8();
+        }
+        // A row over the limit ends the run, so the rest of its line is never
+        // wanted; a line without end (/dev/zero) must not be read through.
+        if (rules_.row_limit != 0 && rules_.row_limit < Row::capacity) {
+            in.leave_rest_of_cut_rows();
+        }
         OpenDestination opened =
             open_destination(console_, destination_name_, !to_console_, source_name_, *source_);
         if (opened.error != 0) {
@@ -115,15 +136,8 @@ class CopyRun {
             throw EndRun{opened.error};
         }
         destination_fd_ = opened.fd;
-        std::optional<OutStream> file;
-        if (!to_console_) file.emplace(destination_fd_, file_buffer_size, false);
+        if (file) file->attach(destination_fd_);
         out_ = to_console_ ? &console_.out() : &*file;
-        InStream in(source_->fd, source_buffer_size);
-        // A row over the limit ends the run, so the rest of its line is never
-        // wanted; a line without end (/dev/zero) must not be read through.
-        if (rules_.row_limit != 0 && rules_.row_limit < Row::capacity) {
-            in.leave_rest_of_cut_rows();
-        }
         if (progress_) {
             console_.write_text("Working ");
             console_.flush();
@@ -250,10 +264,11 @@ class CopyRun {
         throw EndRun{error};
     }
 
-    /// Closes the destination unwritten and removes it, if it is a file.
+    /// Closes the destination and discards what was written to it, if it is
+    /// a file: nothing of the run stays, behind a symbolic link neither.
     void abandon_destination() {
         out_->discard();
-        host::remove_if_same_regular_file(device_path(destination_name_), destination_fd_);
+        host::discard_written_file(device_path(destination_name_), destination_fd_);
         host::close_file(destination_fd_);
         destination_fd_ = -1;
     }
@@ -273,6 +288,10 @@ class CopyRun {
             out_->flush();
         } catch (const IoFailure& failure) {
             error = failure.error_number;
+        }
+        // The size comes from the file written, whatever its permissions.
+        if (std::optional<host::FileInfo> info = host::describe(destination_fd_)) {
+            size_ = info->size;
         }
         int close_error = host::close_file(destination_fd_);
         destination_fd_ = -1;
@@ -304,6 +323,7 @@ class CopyRun {
     OutStream* out_ = nullptr;
     Row row_;
     std::uint64_t rows_ = 0;
+    std::optional<std::int64_t> size_;
     int page_rows_ = 0;
     bool warned_ = false;
 };
@@ -329,7 +349,8 @@ void run(Console& console, const Converter& converter, const std::vector<std::st
 
     // Devices get no report, except NUL.
     if (!is_device_name(names.destination) || to_lower(names.destination) == "nul") {
-        report_file_ready(console, names.destination, destination_not_console, rows);
+        report_file_ready(console, names.destination, destination_not_console,
+                          copy.destination_size(), rows);
     }
     console.end_line();
     const LocalTime now = host::local_time_now();
@@ -347,13 +368,45 @@ int switch_index(const Converter& converter, std::string_view text) {
     return -1;
 }
 
-int run_converter(const Converter& converter, int argc, const char* const* argv) {
-    host::report_write_failures_as_errors();
+namespace {
+
+/// "--help" alone: the help screen on standard output, as host programs
+/// give it. "--version" alone: the banner's title line.
+int answer_host_request(const Converter& converter, HostRequest request) {
+    try {
+        if (request == HostRequest::help) {
+            Console out(host::standard_output, host::standard_input, false);
+            converter.show_help(out);
+            out.flush();
+        } else {
+            OutStream out = OutStream::standard_output(256);
+            out.set_line_end("\n");
+            print_title_line(out, converter.name, converter.version, converter.date);
+            out.flush();
+        }
+    } catch (const IoFailure& failure) {
+        return failure.error_number;
+    }
+    return exit_code::success;
+}
+
+/// Reports a lack of memory on the console as well as it can.
+void report_lack_of_memory(Console& console) {
+    try {
+        console.start_line();
+        console.write_line(lack_of_memory_report);
+        console.flush();
+    } catch (...) {
+        // The exit code alone tells.
+    }
+}
+
+int run_on_console(const Converter& converter, const std::vector<std::string>& words) {
     Console console = Console::open();
     int code = exit_code::success;
     try {
         try {
-            run(console, converter, command_words(argc, argv));
+            run(console, converter, words);
         } catch (const IoFailure& failure) {
             // The console itself, or standard output for a help screen.
             code = failure.error_number;
@@ -366,6 +419,9 @@ int run_converter(const Converter& converter, int argc, const char* const* argv)
     } catch (const IoFailure& failure) {
         // The console failed while reporting.
         code = failure.error_number;
+    } catch (const std::bad_alloc&) {
+        report_lack_of_memory(console);
+        return host::error::not_enough_memory;
     }
     try {
         console.flush();
@@ -373,6 +429,25 @@ int run_converter(const Converter& converter, int argc, const char* const* argv)
         if (code == exit_code::success) code = failure.error_number;
     }
     return code;
+}
+
+}  // namespace
+
+int run_converter(const Converter& converter, int argc, const char* const* argv) {
+    host::report_write_failures_as_errors();
+    try {
+        const std::vector<std::string> words = command_words(argc, argv);
+        if (HostRequest request = host_request(words); request != HostRequest::none) {
+            return answer_host_request(converter, request);
+        }
+        return run_on_console(converter, words);
+    } catch (const std::bad_alloc&) {
+        // Before there was a console to report on.
+        (void)host::write_all(host::standard_error, lack_of_memory_report.data(),
+                              lack_of_memory_report.size());
+        (void)host::write_all(host::standard_error, "\n", 1);
+        return host::error::not_enough_memory;
+    }
 }
 
 }  // namespace nordtext

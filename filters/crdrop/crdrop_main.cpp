@@ -83,5 +83,5 @@ int crdrop(FilterRun& run) {
 }  // namespace nordtext
 
 int main(int argc, char** argv) {
-    return nordtext::run_filter(argc, argv, nordtext::crdrop);
+    return nordtext::run_filter(argc, argv, nordtext::help, nordtext::crdrop);
 }

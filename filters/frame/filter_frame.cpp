@@ -1,5 +1,6 @@
 #include "filters/frame/filter_frame.h"
 
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "support/banner.h"
 #include "support/host.h"
 #include "support/io_failure.h"
+#include "support/run_end.h"
 
 namespace nordtext {
 
@@ -86,7 +88,33 @@ void report_io_failure(const IoFailure& failure, bool new_line) {
 
 }  // namespace
 
-int run_filter(int argc, const char* const* argv, int (*body)(FilterRun&)) {
+namespace {
+
+int answer_request_or_run(FilterRun& run, const FilterHelp& help, int (*body)(FilterRun&)) {
+    switch (host_request(run.words)) {
+        case HostRequest::help:
+            print_filter_help(run.out, help);
+            return 0;
+        case HostRequest::version:
+            print_title_line(run.out, help.title, help.version, help.date);
+            return 0;
+        case HostRequest::none:
+            break;
+    }
+    return body(run);
+}
+
+/// What was written so far goes out first, as far as it can.
+void flush_what_was_written(FilterRun& run) {
+    try {
+        run.out.flush();
+    } catch (const IoFailure&) {
+    }
+}
+
+}  // namespace
+
+int run_filter(int argc, const char* const* argv, const FilterHelp& help, int (*body)(FilterRun&)) {
     // A file-size limit gives the disk-full report. SIGPIPE is left as it
     // is: a filter whose reader has gone ends quietly.
     host::report_file_size_limit_as_error();
@@ -96,28 +124,34 @@ int run_filter(int argc, const char* const* argv, int (*body)(FilterRun&)) {
         (void)host::write_all(host::standard_error, message.data(), message.size());
         return one_file_exit_code;
     }
-    FilterRun run(argc, argv);
+    std::optional<FilterRun> run;
     try {
-        int code = body(run);
-        run.out.flush();
+        run.emplace(argc, argv);
+        int code = answer_request_or_run(*run, help, body);
+        run->out.flush();
         // Some file systems (NFS, a quota) tell of a failed write only when
         // the file is closed. Nothing can be reported after that: the
         // report's own stream is gone, so the exit code alone tells.
         if (int error = host::close_file(host::standard_output); error != 0) return error;
         return code;
     } catch (const IoFailure& failure) {
-        if (failure.direction == StreamDirection::reading) {
-            // What was written before the failed read still goes out first.
-            try {
-                run.out.flush();
-            } catch (const IoFailure&) {
-            }
-        }
+        if (failure.direction == StreamDirection::reading) flush_what_was_written(*run);
         // The output so far may end inside a line; the report after a
         // failed read starts on a line of its own.
         report_io_failure(
-            failure, failure.direction == StreamDirection::reading && !run.out.at_line_start());
+            failure, failure.direction == StreamDirection::reading && !run->out.at_line_start());
         return failure.error_number;
+    } catch (const std::bad_alloc&) {
+        bool new_line = false;
+        if (run) {
+            flush_what_was_written(*run);
+            new_line = !run->out.at_line_start();
+        }
+        if (new_line) (void)host::write_all(host::standard_output, "\r\n", 2);
+        (void)host::write_all(host::standard_output, lack_of_memory_report.data(),
+                              lack_of_memory_report.size());
+        (void)host::write_all(host::standard_output, "\r\n", 2);
+        return host::error::not_enough_memory;
     }
 }
 

@@ -64,8 +64,11 @@ void print_filter_help(OutStream& out, const FilterHelp& help);
 /// Runs a filter's body and returns the exit code. The body returns its own
 /// exit code; a failed read or write on a standard stream ends it early with
 /// a one-line report on standard output, and the error number is the exit
-/// code. Standard output is flushed at the end.
-int run_filter(int argc, const char* const* argv, int (*body)(FilterRun&));
+/// code; so does a lack of memory. Standard output is flushed at the end.
+/// "--help" alone on the command line writes the help screen and
+/// "--version" alone its title line, each with exit code 0, before the body
+/// sees the words.
+int run_filter(int argc, const char* const* argv, const FilterHelp& help, int (*body)(FilterRun&));
 
 /// Row loop: every row of the input through `write_transformed`, which
 /// receives the row's bytes (valid until it returns) and the output stream.

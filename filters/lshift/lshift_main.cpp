@@ -56,5 +56,5 @@ int lshift(FilterRun& run) {
 }  // namespace nordtext
 
 int main(int argc, char** argv) {
-    return nordtext::run_filter(argc, argv, nordtext::lshift);
+    return nordtext::run_filter(argc, argv, nordtext::help, nordtext::lshift);
 }

@@ -41,5 +41,5 @@ int nord7(FilterRun& run) {
 }  // namespace nordtext
 
 int main(int argc, char** argv) {
-    return nordtext::run_filter(argc, argv, nordtext::nord7);
+    return nordtext::run_filter(argc, argv, nordtext::help, nordtext::nord7);
 }

@@ -57,5 +57,5 @@ int rclamp(FilterRun& run) {
 }  // namespace nordtext
 
 int main(int argc, char** argv) {
-    return nordtext::run_filter(argc, argv, nordtext::rclamp);
+    return nordtext::run_filter(argc, argv, nordtext::help, nordtext::rclamp);
 }

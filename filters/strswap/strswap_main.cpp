@@ -51,5 +51,5 @@ int strswap(FilterRun& run) {
 }  // namespace nordtext
 
 int main(int argc, char** argv) {
-    return nordtext::run_filter(argc, argv, nordtext::strswap);
+    return nordtext::run_filter(argc, argv, nordtext::help, nordtext::strswap);
 }
