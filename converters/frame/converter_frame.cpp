@@ -14,6 +14,7 @@
 #include "support/file_names.h"
 #include "support/host.h"
 #include "support/io_failure.h"
+#include "support/memory_reserve.h"
 #include "support/prompts.h"
 #include "support/run_end.h"
 #include "support/shown_name.h"
@@ -435,6 +436,7 @@ int run_on_console(const Converter& converter, const std::vector<std::string>& w
 
 int run_converter(const Converter& converter, int argc, const char* const* argv) {
     host::report_write_failures_as_errors();
+    keep_memory_for_its_report();
     try {
         const std::vector<std::string> words = command_words(argc, argv);
         if (HostRequest request = host_request(words); request != HostRequest::none) {

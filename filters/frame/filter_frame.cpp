@@ -9,6 +9,7 @@
 #include "support/banner.h"
 #include "support/host.h"
 #include "support/io_failure.h"
+#include "support/memory_reserve.h"
 #include "support/run_end.h"
 
 namespace nordtext {
@@ -118,6 +119,7 @@ int run_filter(int argc, const char* const* argv, const FilterHelp& help, int (*
     // A file-size limit gives the disk-full report. SIGPIPE is left as it
     // is: a filter whose reader has gone ends quietly.
     host::report_file_size_limit_as_error();
+    keep_memory_for_its_report();
     if (streams_are_one_file()) {
         // Standard output is the file itself: the message goes to the user.
         constexpr std::string_view message = "INPUT FILE IS OUTPUT FILE\n";

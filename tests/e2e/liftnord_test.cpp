@@ -413,6 +413,38 @@ TEST_F(LiftnordConsole, Utf8TerminalShowsTheKeyWaitAndLettersAsUtf8) {
                  mask_clock(result.out));
 }
 
+TEST_F(LiftnordConsole, TypedLinesAreRowsEndedByEnterUntilCtrlD) {
+    // On the terminal's usual line mode Enter types a lone LF; each ends a
+    // row, and Ctrl-D at the start of a line ends the source.
+    const std::string long_row(100, 'x');
+    PtyOptions options = keyboard_input();
+    options.cooked = true;
+    RunResult result = run({"CON", "b.txt"},
+                           {{"Control character translation is OFF",
+                             "ab{\r" + long_row + "\r" + long_row + "\r" + long_row + "\r\r\x04"}},
+                           options);
+    EXPECT_EQ(result.describe(), "exit code 0");
+    const std::string rows = crlf_rows({"ab\x84", long_row, long_row, long_row, ""});
+    EXPECT_BYTES(rows, read_file(at("b.txt")));
+    EXPECT_NE(result.out.find("FILE " + at("b.txt") + " READY, SIZE " +
+                              std::to_string(rows.size()) + " BYTES, 5 ROWS"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(LiftnordConsole, TextTypedOnAUtf8TerminalArrivesAsCodePage437) {
+    // "äÖ" and a character code page 437 lacks, as a UTF-8 terminal sends
+    // them: DROPNORD flattens the letters, the other became "?".
+    PtyOptions options =
+        keyboard_input({{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C.UTF-8"}});
+    options.cooked = true;
+    options.input = "\u00E4\u00D6\u20AC{\r\x04";
+    options.child.working_directory = here;
+    RunResult result = run_on_console("dropnord", {"CON", "b.txt"}, options);
+    EXPECT_EQ(result.describe(), "exit code 0");
+    EXPECT_BYTES("aO?{\r\n", read_file(at("b.txt")));
+}
+
 TEST_F(LiftnordConsole, NulAlwaysExistsAndGetsTheReport) {
     put("a.txt", "a\r\nb\r\n");
     RunResult result = run({"a.txt", "NUL"}, answers({"y\r"}));
@@ -712,6 +744,13 @@ TEST_F(LiftnordNoTerminal, TextsGoToStandardErrorAndAnswersComeFromStandardInput
              overwrite_prompt + "\n",
          "old\r\n",
          1},
+        {"CON as source without a terminal keeps a lone LF inside its row",
+         {"CON", "b.txt"},
+         std::nullopt,
+         "a\nb}\r\n",
+         report(at("b.txt"), 6, 1),
+         "a\nb\x86\r\n",
+         0},
         {"CON as source reads standard input up to byte 26",
          {"CON", "b.txt"},
          std::nullopt,

@@ -50,19 +50,28 @@ TEST(Numbers, LshiftAtAndPastEveryIntegerLimit) {
         {"$FFFFFFFF is -1", {"$FFFFFFFF"}, row, "bc\r\n", 0},
         {"leading zero digits are not significant", {"$0000000000FF"}, row, widest, 0},
         {"2147483648 is past the largest", {"2147483648"}, row, value_error("2147483648", 10), 1},
-        {"-2147483648 is past the largest", {"-2147483648"}, row, value_error("-2147483648", 11),
+        {"-2147483648 is past the largest",
+         {"-2147483648"},
+         row,
+         value_error("-2147483648", 11),
          1},
-        {"nine significant hexadecimal digits", {"$100000000"}, row,
-         value_error("$100000000", 10), 1},
-        {"twenty digits", {"99999999999999999999"}, row,
-         value_error("99999999999999999999", 10), 1},
+        {"nine significant hexadecimal digits",
+         {"$100000000"},
+         row,
+         value_error("$100000000", 10),
+         1},
+        {"twenty digits",
+         {"99999999999999999999"},
+         row,
+         value_error("99999999999999999999", 10),
+         1},
     };
     for (std::string number : {"129", "32767", "32768", "40000", "65535", "65536", "2147483647",
                                "$7FFFFFFF", "$10000"}) {
         cases.push_back({number + " indents by 128", {number}, row, widest, 0});
     }
-    for (std::string number : {"-129", "-32768", "-32769", "-40000", "-65535", "-65536",
-                               "-2147483647", "$80000000"}) {
+    for (std::string number :
+         {"-129", "-32768", "-32769", "-40000", "-65535", "-65536", "-2147483647", "$80000000"}) {
         cases.push_back({number + " strips 128", {number}, row, "\r\n", 0});
     }
     run_cases("lshift", cases);
@@ -75,11 +84,13 @@ TEST(Numbers, RclampAtAndPastEveryIntegerLimit) {
     std::vector<Case> cases = {
         {"1, the narrowest margin", {"1"}, row, "a\r\n", 0},
         {"248, the widest margin", {"248"}, row, row, 0},
-        {"pad 255 is the last character", {"12", "255", "/p"}, row,
-         "abcdefghij\xFF\xFF\r\n", 0},
+        {"pad 255 is the last character", {"12", "255", "/p"}, row, "abcdefghij\xFF\xFF\r\n", 0},
         {"2147483648 is past the largest", {"2147483648"}, row, value_error("2147483648", 10), 1},
-        {"a pad of nine hexadecimal digits", {"12", "$100000000"}, row,
-         value_error("$100000000", 10), 1},
+        {"a pad of nine hexadecimal digits",
+         {"12", "$100000000"},
+         row,
+         value_error("$100000000", 10),
+         1},
     };
     for (std::string margin : {"0", "249", "-1", "32767", "32768", "65535", "65536", "65546",
                                "2147483647", "-2147483647", "$FFFFFFFF", "$80000000"}) {
@@ -98,23 +109,24 @@ TEST(LongArguments, Filters) {
     // Built step by step: GCC 12 warns falsely (-Wrestrict) about "a" + ...
     std::string kept_row = "a";
     kept_row.append(hundred_kb, 0, 254).append("\r\n");
-    run_cases("strswap",
-              {
-                  {"a replacement longer than a row keeps the row's 255 bytes",
-                   {"x", hundred_kb},
-                   "axb\r\n",
-                   kept_row,
-                   0},
-                  {"a search longer than a row never occurs", {hundred_kb, "y"}, "axb\r\n",
-                   "axb\r\n", 0},
-              });
+    run_cases(
+        "strswap",
+        {
+            {"a replacement longer than a row keeps the row's 255 bytes",
+             {"x", hundred_kb},
+             "axb\r\n",
+             kept_row,
+             0},
+            {"a search longer than a row never occurs", {hundred_kb, "y"}, "axb\r\n", "axb\r\n", 0},
+        });
     const std::string zeros_then_five = std::string(102400, '0') + "5";
     const std::string nines(102400, '9');
-    run_cases("lshift", {
-                            {"100 KB of zeros, then 5", {zeros_then_five}, "abc\r\n",
-                             blanks(5) + "abc\r\n", 0},
-                            {"100 KB of nines", {nines}, "abc\r\n", value_error(nines, 10), 1},
-                        });
+    run_cases(
+        "lshift",
+        {
+            {"100 KB of zeros, then 5", {zeros_then_five}, "abc\r\n", blanks(5) + "abc\r\n", 0},
+            {"100 KB of nines", {nines}, "abc\r\n", value_error(nines, 10), 1},
+        });
     run_cases("rclamp", {{"a switch of 100 KB",
                           {"3", "/" + hundred_kb},
                           "abcdef\r\n",
@@ -135,26 +147,30 @@ TEST(LongArguments, ThousandsOfArguments) {
 
     std::vector<std::string> strswap_args{"a", "b"};
     strswap_args.insert(strswap_args.end(), 5000, "c");
-    run_cases("strswap", {{"words after the second are ignored", strswap_args, "abc\r\n",
-                           "bbc\r\n", 0}});
+    run_cases("strswap",
+              {{"words after the second are ignored", strswap_args, "abc\r\n", "bbc\r\n", 0}});
 
     std::vector<std::string> lshift_args{"2"};
     lshift_args.insert(lshift_args.end(), 5000, "-2");
-    run_cases("lshift", {{"words after the first are ignored", lshift_args, "abc\r\n",
-                          "  abc\r\n", 0}});
+    run_cases("lshift",
+              {{"words after the first are ignored", lshift_args, "abc\r\n", "  abc\r\n", 0}});
     run_cases("nord8", {{"5000 arguments", std::vector<std::string>(5000, "?"), "{", "\x84", 0}});
 }
 
 TEST(LongArguments, BytesThatAreNoUtf8) {
-    run_cases("strswap", {
-                             {"byte 255 to byte 128", {"\xFF", "\x80"}, "a\xFF" "b\r\n",
-                              "a\x80" "b\r\n", 0},
-                             {"half a UTF-8 character", {"\xC3", "x"}, "\xC3\xA4\r\n",
-                              "x\xA4\r\n", 0},
-                         });
+    run_cases("strswap",
+              {
+                  {"byte 255 to byte 128",
+                   {"\xFF", "\x80"},
+                   "a\xFF"
+                   "b\r\n",
+                   "a\x80"
+                   "b\r\n",
+                   0},
+                  {"half a UTF-8 character", {"\xC3", "x"}, "\xC3\xA4\r\n", "x\xA4\r\n", 0},
+              });
     run_cases("lshift", {{"a number of byte 255", {"\xFF"}, "abc\r\n", value_error("\xFF", 1), 1}});
-    run_cases("rclamp",
-              {{"a margin of byte 128", {"\x80"}, "abc\r\n", value_error("\x80", 1), 1}});
+    run_cases("rclamp", {{"a margin of byte 128", {"\x80"}, "abc\r\n", value_error("\x80", 1), 1}});
 }
 
 // ---------------------------------------------------------------------------
@@ -267,7 +283,9 @@ TEST_F(ConverterArguments, NamesInADirectoryWithEscapesAndLineEnds) {
     const std::string shown = here + "/d^[[31m^Jx^?";
     ASSERT_TRUE(std::filesystem::create_directory(odd));
     // ESC 7 (save the cursor): a row that every converter passes as it is.
-    const std::string row = "row \x1B" "7\r\n";
+    const std::string row =
+        "row \x1B"
+        "7\r\n";
     write_file(odd + "/in.txt", row);
     for (const std::string& program : converters) {
         SCOPED_TRACE(program);
@@ -278,8 +296,8 @@ TEST_F(ConverterArguments, NamesInADirectoryWithEscapesAndLineEnds) {
         RunResult result = run_on_console(program, {"in.txt", "out.txt"}, options);
         EXPECT_EQ("exit code 0", result.describe());
         const std::string working = program == "bksweep" ? "Working \n" : "";
-        EXPECT_BYTES(opening(program) + working + "FILE " + shown + "/out.txt READY, SIZE 8 BYTES, 1 ROWS\n" +
-                         masked_date_line,
+        EXPECT_BYTES(opening(program) + working + "FILE " + shown +
+                         "/out.txt READY, SIZE 8 BYTES, 1 ROWS\n" + masked_date_line,
                      mask_clock(result.out));
         // The file itself has its true name.
         EXPECT_EQ(row, read_file(odd + "/out.txt"));
@@ -288,9 +306,9 @@ TEST_F(ConverterArguments, NamesInADirectoryWithEscapesAndLineEnds) {
         options.exchanges = {{"OVERWRITE (N,y)? ", "\r"}};
         result = run_on_console(program, {"in.txt", "out.txt"}, options);
         EXPECT_EQ("exit code 1", result.describe());
-        EXPECT_BYTES(opening(program) + "FILE " + shown + "/out.txt ALREADY EXISTS\n" +
-                         "OVERWRITE (N,y)? ",
-                     result.out);
+        EXPECT_BYTES(
+            opening(program) + "FILE " + shown + "/out.txt ALREADY EXISTS\n" + "OVERWRITE (N,y)? ",
+            result.out);
         std::filesystem::remove(odd + "/out.txt");
         options.exchanges.clear();
 
@@ -305,6 +323,73 @@ TEST_F(ConverterArguments, NamesInADirectoryWithEscapesAndLineEnds) {
         EXPECT_NE(std::string::npos, result.out.find(row)) << result.out;
         EXPECT_EQ(row, read_file(odd + "/in.txt"));
     }
+}
+
+// ---------------------------------------------------------------------------
+// What a host user types first: "--help" or "--version" as the only word.
+
+struct Program {
+    std::string name;
+    std::string title_line;
+    bool converter;
+};
+
+const std::vector<Program> programs = {
+    {"liftnord", "LIFTNORD, a nordtext text utility, (Ver. 1.4) 16-Aug-89", true},
+    {"dropnord", "DROPNORD, a nordtext text utility, (Ver. 1.2) 16-Aug-89", true},
+    {"bksweep", "BKSWEEP, a nordtext text utility, (Ver. 1.3) 16-Aug-89", true},
+    {"rclamp", "RCLAMP, a nordtext text utility, (Ver. 1.1) 16-Aug-89", false},
+    {"lshift", "LSHIFT, a nordtext text utility, (Ver. 1.2) 16-Aug-89", false},
+    {"strswap", "STRSWAP, a nordtext text utility, (Ver. 1.2) 16-Aug-88", false},
+    {"crdrop", "CRDROP, a nordtext text utility, (Ver. 1.2) 18-Oct-91", false},
+    {"nord7", "NORD7, a nordtext text utility, (Ver. 1.1) 22-May-91", false},
+    {"nord8", "NORD8, a nordtext text utility, (Ver. 1.1) 22-May-91", false},
+};
+
+/// The help screen that "?" shows, as it reaches its channel.
+std::string help_screen(const Program& p) {
+    if (!p.converter) {
+        // On a terminal, where every filter takes "?" (or its input not
+        // being redirected) for a call for help.
+        return run_on_pty(program_path(p.name), {"?"}, keyboard_input()).out;
+    }
+    RunResult result = run_without_terminal(p.name, {"?"}, "");
+    if (p.name == "liftnord") return result.out;  // its help goes to standard output
+    // The others show it on the console, after the banner.
+    const std::string banner = "\n" + p.title_line + "\n" +
+                               "Address: Nordtext Utilities, 12 Harbour Lane, 00100 Example Town\n";
+    EXPECT_EQ(banner, result.err.substr(0, banner.size()));
+    return result.err.substr(banner.size());
+}
+
+TEST(HostRequests, HelpOrVersionAloneAnswerOnStandardOutput) {
+    for (const Program& p : programs) {
+        SCOPED_TRACE(p.name);
+        RunResult version = run_program(program_path(p.name), {"--version"}, "", file_input());
+        EXPECT_EQ("exit code 0", version.describe());
+        EXPECT_BYTES(p.title_line + (p.converter ? "\n" : "\r\n"), version.out);
+        EXPECT_EQ("", version.err);
+
+        // On a terminal too: no program waits for typed input.
+        PtyOptions options = keyboard_input();
+        options.timeout = 10s;
+        RunResult help = run_on_pty(program_path(p.name), {"--help"}, options);
+        EXPECT_EQ("exit code 0", help.describe());
+        const std::string expected = help_screen(p);
+        EXPECT_GT(expected.size(), 200u);
+        EXPECT_BYTES(expected, help.out);
+    }
+}
+
+TEST(HostRequests, BesideOtherWordsTheyKeepTheirOldMeaning) {
+    // "--help" is a number RCLAMP cannot read, and a file name to DROPNORD.
+    RunResult rclamp = run_program(program_path("rclamp"), {"--help", "/w"}, "a\r\n", file_input());
+    EXPECT_EQ("exit code 1", rclamp.describe());
+    EXPECT_BYTES(value_error("--help", 2), rclamp.out);
+    RunResult dropnord = run_without_terminal("dropnord", {"--version", "b.txt"}, "");
+    EXPECT_EQ("exit code 1", dropnord.describe());
+    EXPECT_NE(dropnord.err.find("FILENAME --version TOO LONG"), std::string::npos) << dropnord.err;
+    EXPECT_EQ("", dropnord.out);
 }
 
 }  // namespace

@@ -71,6 +71,22 @@ std::vector<EnvSetting> with_fault_at_byte(const std::string& target, std::strin
     return environment;
 }
 
+/// The plain locale with the fault shim preloaded: every allocation of
+/// `from` bytes or more finds no memory.
+std::vector<EnvSetting> with_memory_up_to(std::size_t from) {
+    std::vector<EnvSetting> environment = plain_locale;
+    environment.push_back({"LD_PRELOAD", NORDTEXT_FAULT_SHIM});
+    environment.push_back({"NORDTEXT_FAULT_MALLOC_FROM", std::to_string(from)});
+    return environment;
+}
+
+/// Allocations can be made to fail only where the sanitizers' allocator
+/// does not stand in between.
+#define SKIP_UNDER_SANITIZERS() \
+    if (NORDTEXT_SANITIZED) GTEST_SKIP() << "the sanitizers own the allocator"
+
+const std::string lack_of_memory = "RUN-TIME ERROR 8 NOT ENOUGH MEMORY";
+
 /// An endless input must be read in memory that does not grow with it.
 constexpr long peak_memory_bound_kb = 16 * 1024;
 
@@ -291,6 +307,22 @@ TEST(FilterFaults, StandardInput) {
             EXPECT_BYTES(fault.out(normal), result.out);
             EXPECT_EQ("", result.err);
         }
+    }
+}
+
+TEST(FilterFaults, LackOfMemoryIsReportedNotAnAbort) {
+    SKIP_UNDER_SANITIZERS();
+    // No stream buffer can be had: the report and exit code 8.
+    for (const Filter& filter : filters) {
+        SCOPED_TRACE(name_of(filter));
+        RunOptions options = file_input();
+        options.environment = with_memory_up_to(4096);
+        options.timeout = 10s;
+        RunResult result =
+            run_program(program_path(filter.program), filter.args, filter_text, options);
+        EXPECT_EQ("exit code 8", result.describe());
+        EXPECT_BYTES(lack_of_memory + "\r\n", result.out);
+        EXPECT_EQ("", result.err);
     }
 }
 
@@ -1084,6 +1116,170 @@ TEST_F(ConverterFaults, TerminalAtItsEndIsTheEndOfInput) {
         RunResult result = run(c, options, {"/p"});
         EXPECT_EQ("exit code 0", result.describe());
         expect_files(c, Left::whole);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The converters' files at their edges: a destination the user may write
+// but not read, a symbolic link as destination, a working directory that is
+// gone, and a lack of memory.
+
+/// The end of a whole run of `c` on converter_text into `destination`.
+std::string finished(const Converter& c, const std::string& destination, std::size_t size) {
+    return working(c, "1 2 3 ") + (c.shows_progress ? "\n" : "") + "FILE " + destination +
+           " READY, SIZE " + std::to_string(size) + " BYTES, 302 ROWS\n" + masked_date_line;
+}
+
+TEST_F(ConverterFaults, DestinationTheUserMayWriteButNotRead) {
+    // Existence is told by the file's metadata, not by a read; the size in
+    // the report comes from the file written.
+    std::filesystem::permissions(here, std::filesystem::perms(0755));
+    for (const std::string answer : {"\r", "y\r"}) {
+        for (const Converter& c : converters) {
+            SCOPED_TRACE(c.program + (answer == "\r" ? ": declined" : ": accepted"));
+            reset();
+            write_file(source, source_text);
+            std::filesystem::permissions(source, std::filesystem::perms(0644));
+            old_destination = "old\r\n";
+            write_file(destination, *old_destination);
+            std::filesystem::permissions(destination, std::filesystem::perms(0222));
+            PtyOptions options = keyboard_input();
+            options.child.unprivileged = true;
+            options.exchanges = {{overwrite_prompt, answer}};
+            options.timeout = 20s;
+            RunResult result = run(c, options);
+            const std::string asked =
+                "FILE " + destination + " ALREADY EXISTS\n" + overwrite_prompt;
+            std::filesystem::permissions(destination, std::filesystem::perms(0644));
+            if (answer == "\r") {
+                EXPECT_EQ("exit code 1", result.describe());
+                EXPECT_BYTES(opening(c) + asked, result.out);
+                expect_files(c, Left::untouched);
+            } else {
+                EXPECT_EQ("exit code 0", result.describe());
+                EXPECT_BYTES(opening(c) + asked + finished(c, destination, converted(c).size()),
+                             mask_clock(result.out));
+                expect_files(c, Left::whole);
+            }
+        }
+    }
+}
+
+TEST_F(ConverterFaults, DiscardThroughASymbolicLinkRemovesTheFileItLeadsTo) {
+    struct LinkCase {
+        std::string name;
+        std::function<void(ConverterFaults&, PtyOptions&)> arrange;
+        std::function<std::string(const Converter&, ConverterFaults&)> console;
+        int exit_code;
+        bool bksweep_too;
+    };
+    const std::vector<LinkCase> cases = {
+        {"a full disk", [](ConverterFaults&, PtyOptions& o) { o.child.file_size_limit = 5000; },
+         [](const Converter& c, ConverterFaults& f) {
+             return working(c, "1 ") + disk_full(c, f.destination);
+         },
+         101, true},
+        {"a row over the limit",
+         [](ConverterFaults& f, PtyOptions&) {
+             f.source_text = numbered_rows(600, 48) + std::string(249, 'x') + "\r\n";
+         },
+         [](const Converter&, ConverterFaults& f) {
+             return "A ROW IN " + f.source + " EXCEEDS 248 CHARACTERS\nFILE " + f.destination +
+                    " DISCARDED\n";
+         },
+         1, false},
+    };
+    std::filesystem::create_directory(at("elsewhere"));
+    const std::string target = at("elsewhere/target.txt");
+    for (const LinkCase& l : cases) {
+        for (const Converter& c : converters) {
+            if (c.program == "bksweep" && !l.bksweep_too) continue;  // it has no row limit
+            SCOPED_TRACE(c.program + ": " + l.name);
+            reset();
+            destination = at("link.txt");
+            write_file(target, "old\r\n");
+            std::filesystem::create_symlink(target, destination);
+            PtyOptions options = keyboard_input();
+            options.exchanges = {{overwrite_prompt, "y\r"}};
+            options.timeout = 20s;
+            l.arrange(*this, options);
+            write_file(source, source_text);
+            RunResult result = run(c, options);
+            EXPECT_EQ("exit code " + std::to_string(l.exit_code), result.describe());
+            EXPECT_BYTES(opening(c) + "FILE " + destination + " ALREADY EXISTS\n" +
+                             overwrite_prompt + l.console(c, *this),
+                         result.out);
+            EXPECT_FALSE(exists(target)) << "the rows stay behind the link";
+            // Only the file that received the rows goes; the link stays.
+            EXPECT_TRUE(std::filesystem::is_symlink(destination));
+            EXPECT_BYTES(source_text, read_file(source));
+        }
+    }
+}
+
+TEST_F(ConverterFaults, LostWorkingDirectoryRefusesRelativeNames) {
+    const std::string gone = at("gone");
+    struct LostCase {
+        std::string name;
+        std::vector<std::string> args;
+        std::string console;
+        int exit_code;
+    };
+    const std::vector<LostCase> cases = {
+        {"a relative destination", {source, "lostwd.txt"}, "PATH ./ NOT FOUND\n", 3},
+        {"a relative source", {"in.txt", destination}, "PATH ./ NOT FOUND\n", 3},
+        {"a source in a relative directory",
+         {"sub/in.txt", destination},
+         "PATH sub/ NOT FOUND\n",
+         3},
+        {"absolute names", {source, destination}, "", 0},
+    };
+    for (const LostCase& l : cases) {
+        for (const Converter& c : converters) {
+            SCOPED_TRACE(c.program + ": " + l.name);
+            reset();
+            write_file(source, source_text);
+            std::filesystem::create_directory(gone);
+            PtyOptions options = keyboard_input();
+            options.child.working_directory = gone;
+            options.child.remove_working_directory = true;
+            options.timeout = 20s;
+            RunResult result = run_on_console(c.program, l.args, options);
+            EXPECT_EQ("exit code " + std::to_string(l.exit_code), result.describe());
+            if (l.exit_code == 0) {
+                expect_files(c, Left::whole);
+                continue;
+            }
+            EXPECT_BYTES(opening(c) + l.console, result.out);
+            expect_files(c, Left::untouched);
+            // Never resolved against another directory.
+            EXPECT_FALSE(exists("/lostwd.txt"));
+            std::error_code ignored;
+            std::filesystem::remove("/lostwd.txt", ignored);
+        }
+    }
+}
+
+TEST_F(ConverterFaults, LackOfMemoryLeavesAnExistingDestinationAsItWas) {
+    // The source's block cannot be had: every buffer is made before the
+    // destination is emptied, so the old file stays whole.
+    SKIP_UNDER_SANITIZERS();
+    for (const Converter& c : converters) {
+        SCOPED_TRACE(c.program);
+        reset();
+        write_file(source, source_text);
+        old_destination = "old\r\n";
+        write_file(destination, *old_destination);
+        PtyOptions options = keyboard_input();
+        options.environment = with_memory_up_to(16384);
+        options.exchanges = {{overwrite_prompt, "y\r"}};
+        options.timeout = 20s;
+        RunResult result = run(c, options);
+        EXPECT_EQ("exit code 8", result.describe());
+        EXPECT_BYTES(opening(c) + "FILE " + destination + " ALREADY EXISTS\n" + overwrite_prompt +
+                         lack_of_memory + "\n",
+                     result.out);
+        expect_files(c, Left::untouched);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/harness/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -189,6 +190,15 @@ void ignore_sigpipe() {
 /// In the child: applies the setup; false when a step failed.
 bool apply_child_setup(const ChildSetup& setup) {
     if (setup.working_directory && ::chdir(setup.working_directory->c_str()) != 0) return false;
+    if (setup.remove_working_directory && ::rmdir(setup.working_directory->c_str()) != 0) {
+        return false;
+    }
+    if (setup.unprivileged && ::geteuid() == 0) {
+        constexpr unsigned nobody = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            return false;
+        }
+    }
     if (setup.file_size_limit) {
         rlimit limit{static_cast<rlim_t>(*setup.file_size_limit),
                      static_cast<rlim_t>(*setup.file_size_limit)};
@@ -394,9 +404,8 @@ RunResult run_on_pty(const std::string& program, const std::vector<std::string>&
         int in_fd = stdin_file.is_open() ? stdin_file.get() : slave.get();
         int out_fd = stdout_file.is_open() ? stdout_file.get() : slave.get();
         if (::setsid() < 0 || ::ioctl(slave.get(), TIOCSCTTY, 0) < 0 ||
-            !apply_child_setup(options.child) ||
-            ::dup2(in_fd, STDIN_FILENO) < 0 || ::dup2(out_fd, STDOUT_FILENO) < 0 ||
-            ::dup2(slave.get(), STDERR_FILENO) < 0) {
+            !apply_child_setup(options.child) || ::dup2(in_fd, STDIN_FILENO) < 0 ||
+            ::dup2(out_fd, STDOUT_FILENO) < 0 || ::dup2(slave.get(), STDERR_FILENO) < 0) {
             ::_exit(127);
         }
         vectors.exec(options.child);

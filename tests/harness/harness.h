@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +29,13 @@ struct EnvSetting {
 struct ChildSetup {
     /// The child's current directory.
     std::optional<std::string> working_directory;
+    /// The working directory is removed once the child is in it, as when
+    /// another shell removed the directory a user stands in. It must be
+    /// empty.
+    bool remove_working_directory = false;
+    /// When the tests run as root, the child runs as the unprivileged user
+    /// and group 65534 (nobody), to whom permissions apply.
+    bool unprivileged = false;
     /// A limit on the size of files the child writes (RLIMIT_FSIZE), in
     /// bytes.
     std::optional<std::uint64_t> file_size_limit;

@@ -1,0 +1,15 @@
+#pragma once
+
+// A lack of memory must end a run with its report, never with an abort.
+// Reporting it needs a little memory of its own (the exception that carries
+// it, the report's text), which a program whose heap is exhausted no longer
+// has: so a reserve is put aside when the program starts.
+
+namespace nordtext {
+
+/// Puts the reserve aside. From then on an allocation that finds no memory
+/// gives the reserve back and fails with std::bad_alloc, which the
+/// program's entry turns into its report; later failures fail the same way.
+void keep_memory_for_its_report();
+
+}  // namespace nordtext
