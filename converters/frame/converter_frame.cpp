@@ -404,6 +404,8 @@ void report_lack_of_memory(Console& console) {
 
 int run_on_console(const Converter& converter, const std::vector<std::string>& words) {
     Console console = Console::open();
+    // Where even the reserve is gone, the last word goes to the console.
+    keep_memory_for_its_report(console.out().fd(), "\n");
     int code = exit_code::success;
     try {
         try {
@@ -436,7 +438,7 @@ int run_on_console(const Converter& converter, const std::vector<std::string>& w
 
 int run_converter(const Converter& converter, int argc, const char* const* argv) {
     host::report_write_failures_as_errors();
-    keep_memory_for_its_report();
+    keep_memory_for_its_report(host::standard_error, "\n");
     try {
         const std::vector<std::string> words = command_words(argc, argv);
         if (HostRequest request = host_request(words); request != HostRequest::none) {

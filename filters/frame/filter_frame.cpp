@@ -119,7 +119,7 @@ int run_filter(int argc, const char* const* argv, const FilterHelp& help, int (*
     // A file-size limit gives the disk-full report. SIGPIPE is left as it
     // is: a filter whose reader has gone ends quietly.
     host::report_file_size_limit_as_error();
-    keep_memory_for_its_report();
+    keep_memory_for_its_report(host::standard_output, "\r\n");
     if (streams_are_one_file()) {
         // Standard output is the file itself: the message goes to the user.
         constexpr std::string_view message = "INPUT FILE IS OUTPUT FILE\n";

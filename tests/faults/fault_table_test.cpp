@@ -1260,6 +1260,29 @@ TEST_F(ConverterFaults, LostWorkingDirectoryRefusesRelativeNames) {
     }
 }
 
+TEST_F(ConverterFaults, WorkingDirectoryTooDeepToNameRefusesRelativeNames) {
+    // 25 levels of 200 letters: no absolute path of it fits the host's
+    // limit. Bash builds it step by step and starts the program there.
+    const std::string level(200, 'd');
+    for (const Converter& c : converters) {
+        SCOPED_TRACE(c.program);
+        reset();
+        write_file(source, source_text);
+        // The shell removes the tree itself: no path names its depths.
+        const std::string script =
+            "cd '" + here + "' && for i in $(seq 25); do mkdir " + level + " && cd " + level +
+            " || exit 99; done; '" + program_path(c.program) + "' '" + source +
+            "' deep.txt; code=$?; cd '" + here + "' && rm -rf " + level + "; exit $code";
+        PtyOptions options = keyboard_input();
+        options.timeout = 20s;
+        RunResult result = run_on_pty("/bin/bash", {"-c", script}, options);
+        EXPECT_EQ("exit code 3", result.describe());
+        EXPECT_BYTES(opening(c) + "PATH ./ NOT FOUND\n", result.out);
+        expect_files(c, Left::untouched);
+        EXPECT_FALSE(exists(at(level)));
+    }
+}
+
 TEST_F(ConverterFaults, LackOfMemoryLeavesAnExistingDestinationAsItWas) {
     // The source's block cannot be had: every buffer is made before the
     // destination is emptied, so the old file stays whole.
