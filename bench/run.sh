@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Times the nordtext filters and file converters against standard tools
 # doing the same job (tr, sed, cut, fold, iconv, col) and against a plain
-# copy (dd), on one large generated PC text, and compares peak memory on a
-# 1 MB and the large input. The converters run file to file, detached from
-# any terminal.
+# copy (dd with the program's own block size), on one large generated PC
+# text, file to file; times every program on unusual input shapes against
+# ordinary text, per MB moved; and compares peak memory on a 1 MB and the
+# large input. The converters run detached from any terminal. The summary
+# is printed, kept as text and tables in BUILD_DIR/bench/, and drawn as an
+# SVG chart there with gnuplot (bench/chart.gp).
 #
 # usage: bench/run.sh [BUILD_DIR]      (default: build; `make bench` runs it)
-# env:   BENCH_SIZE_MB  size of the large input in MB (default 200)
-#        BENCH_RUNS     timed runs per command (default 5)
-#        BENCH_SEED     generator seed (default 437)
-#        BENCH_GROUPS   time only these groups, by their first label, e.g.
-#                       "dropnord liftnord" (default: all)
+# env:   BENCH_SIZE_MB   size of the large input in MB (default 200)
+#        BENCH_SHAPE_MB  size of each shape input in MB (default 64)
+#        BENCH_RUNS      timed runs per command (default 5)
+#        BENCH_SEED      generator seed (default 437)
+#        BENCH_GROUPS    time only these groups (default: all): a group's
+#                        first label ("dropnord", "bksweepn"), "shapes-" and
+#                        a program's label ("shapes-lshiftn"), or "shapes"
+#                        for every shape group; peak memory is measured for
+#                        the programs of the chosen groups only
 #
 # The printed summary marks each row PASS or FAIL against its target; the
 # script is a report and exits 0 whatever the results.
@@ -20,6 +27,7 @@ set -u -o pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${1:-build}
 size_mb=${BENCH_SIZE_MB:-200}
+shape_mb=${BENCH_SHAPE_MB:-64}
 runs=${BENCH_RUNS:-5}
 seed=${BENCH_SEED:-437}
 export LC_ALL=C # the peers work on bytes
@@ -29,6 +37,8 @@ if ! bin=$(cd "$build/filters" 2>/dev/null && pwd); then
     exit 1
 fi
 cbin=$(cd "$build/converters" 2>/dev/null && pwd) || cbin=""
+results="$(cd "$build" && pwd)/bench" # summary, tables and chart
+mkdir -p "$results"
 
 # ---------------------------------------------------------------- tools
 
@@ -55,19 +65,36 @@ if [ ! -x "$gnu_time" ] || ! "$gnu_time" -f %M true >/dev/null 2>&1; then
     echo "bench: /usr/bin/time not available; peak memory is skipped" >&2
 fi
 
+# The chart; gnuplot-nox is gnuplot without the X11 and Qt terminals.
+command -v gnuplot >/dev/null 2>&1 || apt_install gnuplot-nox || true
+
+# ---------------------------------------------------------------- groups
+
+selected() { # GROUP-ID: is the group to be timed?
+    [ -z "${BENCH_GROUPS:-}" ] && return 0
+    [[ " $BENCH_GROUPS " == *" $1 "* ]] && return 0
+    [[ $1 == shapes-* && " $BENCH_GROUPS " == *" shapes "* ]]
+}
+
 # ---------------------------------------------------------------- inputs
 
 data="$here/data"
 mkdir -p "$data"
 gen_id=$(cksum <"$here/gen_input.py" | cut -d' ' -f1)
-big="$data/text-${size_mb}mb-s$seed-g$gen_id.txt"
-small="$data/text-1mb-s$seed-g$gen_id.txt"
+shape_id=$(cksum <"$here/gen_shape.py" | cut -d' ' -f1)
+text_file() { printf '%s' "$data/text-${1}mb-s$seed-g$gen_id.txt"; } # MB
+big=$(text_file "$size_mb")
+small=$(text_file 1)
 
-make_input() { # MB FILE
+make_input() { # MB FILE [SHAPE]: ordinary text, or the shape, of MB
     [ -s "$2" ] && return 0
-    echo "bench: generating $1 MB of input in $2" >&2
+    echo "bench: generating $1 MB of ${3:-text} input in $2" >&2
     local started=$SECONDS
-    python3 "$here/gen_input.py" $(($1 * 1024 * 1024)) "$2.tmp" "$seed" && mv "$2.tmp" "$2" || {
+    if [ -n "${3:-}" ]; then
+        python3 "$here/gen_shape.py" "$3" $(($1 * 1024 * 1024)) "$2.tmp"
+    else
+        python3 "$here/gen_input.py" $(($1 * 1024 * 1024)) "$2.tmp" "$seed" >/dev/null
+    fi && mv "$2.tmp" "$2" || {
         rm -f "$2.tmp"
         echo "bench: input generation failed" >&2
         exit 1
@@ -75,20 +102,42 @@ make_input() { # MB FILE
     echo "bench: generated in $((SECONDS - started)) s" >&2
 }
 make_input 1 "$small"
-make_input "$size_mb" "$big"
-cat "$big" >/dev/null # into the page cache
 
-work=$(mktemp -d)
+# Outputs go to a tmpfs where there is one, so that the copy limit is a
+# copy in memory, not the speed of a disk.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    work=$(mktemp -d -p /dev/shm)
+else
+    work=$(mktemp -d)
+fi
 trap 'rm -rf "$work"' EXIT
 # The converters take file names of at most 8 + 3 characters.
 ln -s "$big" "$work/big.txt"
 ln -s "$small" "$work/small.txt"
 
+# The shapes: KEY (also the name of the input, KEY.txt) and title. "ord" is
+# ordinary text of the same size, the reference.
+SHAPE_KEYS=(ord cr crlf a bs vax the)
+declare -A SHAPE_TITLE=([ord]="ordinary" [cr]="only CR" [crlf]="only CR LF" [a]="rows 'a'"
+    [bs]="backspaces" [vax]="VAX, caret" [the]="all 'the'")
+shape_input() { # KEY: the cached input file
+    if [ "$1" = ord ]; then text_file "$shape_mb"; else printf '%s' "$data/shape-$1-${shape_mb}mb-g$shape_id.txt"; fi
+}
+
 # ---------------------------------------------------------------- commands
 
-declare -A CMD NAME MED MEM_SMALL MEM_BIG PLAIN OUT
-ORDER=() # every measured label, in order
-ROWS=()  # summary rows: "time|OURS|PEER|TARGET" or "mem...|LABEL|..."
+# For each LABEL: CMD, the command as timed; NAME, as hyperfine shows it;
+# SHORT, as the summary and the chart show it; PLAIN, the command for peak
+# memory; OUT, the file the command writes itself (empty: its standard
+# output goes to LABEL.out); IN, the input it reads (big, small or a shape
+# key). @IN@ and @OUT@ in a command stand for the input and output files.
+declare -A CMD NAME SHORT MED SPREAD MEM_SMALL MEM_BIG PLAIN OUT IN
+ORDER=()    # every measured label, in order
+PROGRAMS=() # the summary's time rows: one per command of ours
+declare -A PEERS_OF COPY_OF # LABEL -> "PEER:TARGET ...", LABEL -> COPY
+declare -A CHART_LABEL      # LABEL -> the chart's name for a comparison
+copy_target=1.25
+shape_target=3.0
 
 ours() { printf '%q' "$bin/$1"; }
 has() { [ -x "$bin/$1" ]; }
@@ -98,16 +147,45 @@ chas() { [ -n "$cbin" ] && [ -x "$cbin/$1" ]; }
 add() { # LABEL DISPLAY-NAME COMMAND [COMMAND-FOR-MEMORY [OUTPUT-FILE]]
     CMD[$1]=$3
     NAME[$1]=$2
+    SHORT[$1]=${SHORT[$1]:-$2}
     PLAIN[$1]=${4:-$3}
     OUT[$1]=${5:-}
+    IN[$1]=big
     ORDER+=("$1")
 }
+short() { SHORT[$1]=$2; } # LABEL NAME: the name in the summary and chart
 
-# A command that writes a file in $work finds it removed before each run,
-# as a converter would otherwise ask before overwriting it. The removal is
-# not timed.
-removal() { # LABEL: the command that removes its output file, or "true"
-    if [ -n "${OUT[$1]}" ]; then printf 'rm -f %q' "$work/${OUT[$1]}"; else printf true; fi
+# A program of ours in the summary: its copy limit and its peers.
+program() { # LABEL COPY-LABEL [PEER-LABEL:TARGET...]
+    PROGRAMS+=("$1")
+    COPY_OF[$1]=$2
+    local label=$1
+    shift 2
+    PEERS_OF[$label]="$*"
+}
+
+# The file a command writes: its own, or its standard output.
+out_file() { printf '%s' "$work/${OUT[$1]:-$1.out}"; }
+
+# A command's output is removed before each run (a converter would
+# otherwise ask before overwriting it); the removal is not timed.
+removal() { printf 'rm -f %q' "$(out_file "$1")"; } # LABEL
+
+# The command of LABEL on the input KEY (big, small or a shape key).
+command_on() { # LABEL KEY [PLAIN]
+    local c=${CMD[$1]}
+    [ -n "${3:-}" ] && c=${PLAIN[$1]}
+    c=${c//@IN@/$work/$2.txt}
+    printf '%s' "${c//@OUT@/$work/${OUT[$1]}}"
+}
+
+# The command as timed, file to file: standard input from its input, and
+# standard output to its output file (or to /dev/null where it writes a
+# file of its own). The braces keep the command's own redirections in force.
+timed_command() { # LABEL
+    local key=${IN[$1]} to=/dev/null
+    [ -z "${OUT[$1]}" ] && to=$(out_file "$1")
+    printf '{ %s; } < %q > %q' "$(command_on "$1" "$key")" "$work/$key.txt" "$to"
 }
 
 # Peers, with the same byte mappings as the filters.
@@ -132,42 +210,57 @@ check_tr "$tr_nord8" '[\\]{|}ab' '\216\231\217\204\224\206ab'
 check_tr "$tr_nord7" '\204\224\216\231\217\206\201\232ab' '{|[\\]}~^ab'
 check_tr "$tr_crdrop" 'a\r\nb\r\n' 'a\nb\n'
 
-GROUPS_=()
-group() { GROUPS_+=("$*"); }
+GROUPS_=() # "GROUP-ID LABEL..."
+group() { GROUPS_+=("$1 $*"); }
+shape_group() { GROUPS_+=("$*"); } # GROUP-ID LABEL...
 
+# The stream filters read standard input and write standard output; each
+# group has the program, its peers and the copy with its block size.
 add nord8 "nord8" "$(ours nord8)"
 add nord8.tr "$tr_nord8" "$tr_nord8"
 add nord8.dd "$dd16" "$dd16"
+short nord8.tr "tr"
+short nord8.dd "dd bs=16384"
 group nord8 nord8.tr nord8.dd
-ROWS+=("time|nord8|nord8.tr|1.0" "time|nord8|nord8.dd|1.5")
+program nord8 nord8.dd nord8.tr:1.0
 
 add nord7 "nord7" "$(ours nord7)"
 add nord7.tr "$tr_nord7" "$tr_nord7"
 add nord7.dd "$dd16" "$dd16"
+short nord7.tr "tr"
+short nord7.dd "dd bs=16384"
 group nord7 nord7.tr nord7.dd
-ROWS+=("time|nord7|nord7.tr|1.0" "time|nord7|nord7.dd|1.5")
+program nord7 nord7.dd nord7.tr:1.0
 
 add crdrop "crdrop" "$(ours crdrop)"
 add crdrop.tr "$tr_crdrop" "$tr_crdrop"
 add crdrop.dd "$dd16" "$dd16"
+short crdrop.tr "tr -d CR"
+short crdrop.dd "dd bs=16384"
 group crdrop crdrop.tr crdrop.dd
-ROWS+=("time|crdrop|crdrop.tr|1.0" "time|crdrop|crdrop.dd|1.5")
+program crdrop crdrop.dd crdrop.tr:1.0
 
 skipped=()
 if has strswap; then
     add strswap "strswap the THE" "$(ours strswap) the THE"
     add strswap.sed "sed 's/the/THE/g'" "sed 's/the/THE/g'"
     add strswap.dd "$dd4" "$dd4"
+    short strswap.sed "sed"
+    short strswap.dd "dd bs=4096"
     group strswap strswap.sed strswap.dd
-    ROWS+=("time|strswap|strswap.sed|0.5" "time|strswap|strswap.dd|2.0")
+    program strswap strswap.dd strswap.sed:0.5
     # Scaling out: the same filter on every core, the input cut at CR LF by
     # GNU parallel (the output is the same; tests/scaling checks that).
     command -v parallel >/dev/null 2>&1 || apt_install parallel || true
     if command -v parallel >/dev/null 2>&1; then
         add strswap.par "parallel --pipepart -j $(nproc) strswap the THE" \
             "parallel --will-cite --pipepart -a '$big' --recend '\r\n' --block 16M -k $(ours strswap) the THE"
+        short strswap.par "parallel -j $(nproc) strswap"
+        CHART_LABEL[strswap.par]="parallel -j $(nproc) vs one strswap"
         group strswap.par strswap
-        ROWS+=("time|strswap.par|strswap|1.0")
+        PROGRAMS+=(strswap.par)
+        COPY_OF[strswap.par]=""
+        PEERS_OF[strswap.par]="strswap:1.0"
     fi
 else
     skipped+=(strswap)
@@ -179,9 +272,10 @@ if has rclamp; then
     add rclampw "rclamp 68 /w" "$(ours rclamp) 68 /w"
     add rclampw.fold "fold -b -w 68" "fold -b -w 68"
     add rclamp.dd "$dd4" "$dd4"
+    short rclamp.dd "dd bs=4096"
     group rclamp rclamp.cut rclampw rclampw.fold rclamp.dd
-    ROWS+=("time|rclamp|rclamp.cut|1.0" "time|rclampw|rclampw.fold|1.0"
-        "time|rclamp|rclamp.dd|2.0" "time|rclampw|rclamp.dd|2.0")
+    program rclamp rclamp.dd rclamp.cut:1.0
+    program rclampw rclamp.dd rclampw.fold:1.0
 else
     skipped+=(rclamp)
 fi
@@ -192,17 +286,19 @@ if has lshift; then
     add lshiftn "lshift -8" "$(ours lshift) -8"
     add lshiftn.cut "cut -b 9-" "cut -b 9-"
     add lshift.dd "$dd4" "$dd4"
+    short lshift.sed "sed 's/^/ x8/'"
+    short lshift.dd "dd bs=4096"
     group lshift lshift.sed lshiftn lshiftn.cut lshift.dd
-    ROWS+=("time|lshift|lshift.sed|1.0" "time|lshiftn|lshiftn.cut|1.0"
-        "time|lshift|lshift.dd|2.0" "time|lshiftn|lshift.dd|2.0")
+    program lshift lshift.dd lshift.sed:1.0
+    program lshiftn lshift.dd lshiftn.cut:1.0
 else
     skipped+=(lshift)
 fi
 
-# The converters, file to file: "IN" stands for the input (@IN@ in the
-# command), which is the large file when timing and the small one for the
-# sanity checks and memory. Every command, ours and the peers', writes a new
-# file (see removal()).
+# The converters, file to file: @IN@ stands for the input (the large file
+# when timing, the small one for the sanity checks and memory, a shape in
+# the shape groups) and @OUT@ for the file the command writes. Every
+# command, ours and the peers', writes a new file (see removal()).
 # A converter is timed detached from any terminal (setsid, from util-linux):
 # its console is then standard error, here /dev/null, and its standard input
 # gives the answers. Run under a pseudo-terminal instead (script), each run
@@ -224,16 +320,19 @@ if chas liftnord; then
         '\^D:\x84' '\^F:\x86' '\^T:\x94' '\^N:\x8e' '\^O:\x8f' '\^Y:\x99'; do
         sed_vax_caret+=" -e 's/${pair%%:*}/${pair#*:}/g'"
     done
-    add_converter liftnord "liftnord IN OUT" lift.out "$(cours liftnord) @IN@ $work/lift.out"
-    add liftnord.tr "$tr_nord8 < IN > OUT" "$tr_nord8 < @IN@ > $work/tr.out" "" tr.out
-    add_converter liftnordvc "liftnord IN OUT /v /c" \
-        vc.out "$(cours liftnord) @IN@ $work/vc.out /v /c"
-    add liftnordvc.sed "sed (12 substitutions) < IN > OUT" \
-        "$sed_vax_caret < @IN@ > $work/sed.out" "" sed.out
-    add liftnord.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > $work/dd.out" "" dd.out
+    add_converter liftnord "liftnord IN OUT" lift.out "$(cours liftnord) @IN@ @OUT@"
+    add liftnord.tr "$tr_nord8 < IN > OUT" "$tr_nord8 < @IN@ > @OUT@" "" tr.out
+    add_converter liftnordvc "liftnord IN OUT /v /c" vc.out "$(cours liftnord) @IN@ @OUT@ /v /c"
+    add liftnordvc.sed "sed (12 substitutions) < IN > OUT" "$sed_vax_caret < @IN@ > @OUT@" "" sed.out
+    add liftnord.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > @OUT@" "" dd.out
+    short liftnord "liftnord"
+    short liftnord.tr "tr"
+    short liftnordvc "liftnord /v /c"
+    short liftnordvc.sed "sed (12 substitutions)"
+    short liftnord.dd "dd bs=4096"
     group liftnord liftnord.tr liftnordvc liftnordvc.sed liftnord.dd
-    ROWS+=("time|liftnord|liftnord.tr|1.0" "time|liftnordvc|liftnordvc.sed|0.5"
-        "time|liftnord|liftnord.dd|2.0")
+    program liftnord liftnord.dd liftnord.tr:1.0
+    program liftnordvc liftnord.dd liftnordvc.sed:0.5
 else
     skipped+=(liftnord)
 fi
@@ -244,36 +343,36 @@ if chas dropnord; then
     printf "$(printf '\\%03o' $(seq 128 255))" >"$work/upper.txt"
     "$cbin/dropnord" "$work/upper.txt" "$work/lower.txt" </dev/null >/dev/null 2>&1
     tr_dropnord="tr '\200-\377' '$(head -c 128 "$work/lower.txt" | od -An -v -to1 | tr -d ' \n' | sed 's/.../\\&/g')'"
-    add_converter dropnord "dropnord IN OUT" drop.out "$(cours dropnord) @IN@ $work/drop.out"
-    add dropnord.tr "tr (128-entry map) < IN > OUT" \
-        "$tr_dropnord < @IN@ > $work/tr.out" "" tr.out
+    add_converter dropnord "dropnord IN OUT" drop.out "$(cours dropnord) @IN@ @OUT@"
+    add dropnord.tr "tr (128-entry map) < IN > OUT" "$tr_dropnord < @IN@ > @OUT@" "" tr.out
     add dropnord.iconv "iconv -f CP437 -t ASCII//TRANSLIT < IN > OUT" \
-        "iconv -f CP437 -t ASCII//TRANSLIT < @IN@ > $work/iconv.out" "" iconv.out
-    add dropnord.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > $work/dd.out" "" dd.out
+        "iconv -f CP437 -t ASCII//TRANSLIT < @IN@ > @OUT@" "" iconv.out
+    add dropnord.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > @OUT@" "" dd.out
+    short dropnord "dropnord"
+    short dropnord.tr "tr (128-entry map)"
+    short dropnord.iconv "iconv //TRANSLIT"
+    short dropnord.dd "dd bs=4096"
     group dropnord dropnord.tr dropnord.iconv dropnord.dd
-    ROWS+=("time|dropnord|dropnord.tr|1.0" "time|dropnord|dropnord.iconv|0.333"
-        "time|dropnord|dropnord.dd|2.0")
+    program dropnord dropnord.dd dropnord.tr:1.0 dropnord.iconv:0.333
 else
     skipped+=(dropnord)
 fi
 
 if chas bksweep; then
-    add_converter bksweepn "bksweep IN OUT /n" bks.out "$(cours bksweep) @IN@ $work/bks.out /n"
-    add bksweepn.col "col -b < IN > OUT" "col -b < @IN@ > $work/col.out" "" col.out
-    add_converter bksweep "bksweep IN OUT" bk.out "$(cours bksweep) @IN@ $work/bk.out"
-    add bksweep.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > $work/dd.out" "" dd.out
+    add_converter bksweepn "bksweep IN OUT /n" bks.out "$(cours bksweep) @IN@ @OUT@ /n"
+    add bksweepn.col "col -b < IN > OUT" "col -b < @IN@ > @OUT@" "" col.out
+    add_converter bksweep "bksweep IN OUT" bk.out "$(cours bksweep) @IN@ @OUT@"
+    add bksweep.dd "$dd4 < IN > OUT" "$dd4 < @IN@ > @OUT@" "" dd.out
+    short bksweepn "bksweep /n"
+    short bksweepn.col "col -b"
+    short bksweep "bksweep"
+    short bksweep.dd "dd bs=4096"
     group bksweepn bksweepn.col bksweep bksweep.dd
-    ROWS+=("time|bksweepn|bksweepn.col|0.2" "time|bksweepn|bksweep.dd|2.0"
-        "time|bksweep|bksweep.dd|2.0")
+    program bksweepn bksweep.dd bksweepn.col:0.2
+    program bksweep bksweep.dd
 else
     skipped+=(bksweep)
 fi
-
-# The command of LABEL on the input FILE ("big" or "small").
-command_on() { # LABEL big|small
-    local c=${CMD[$1]}
-    printf '%s' "${c//@IN@/$work/$2.txt}"
-}
 
 OURS=(nord8 nord7 crdrop)
 for p in liftnord liftnordvc dropnord bksweep bksweepn; do
@@ -283,12 +382,55 @@ for p in strswap rclamp rclampw lshift lshiftn; do
     [ -n "${CMD[$p]+x}" ] && OURS+=("$p")
 done
 
+# The shapes: for every command of ours, one group that runs it on ordinary
+# text and on each shape, side by side. A converter writes sN.out (N the
+# shape's place), a name short enough for it.
+for p in "${OURS[@]}"; do
+    selected "shapes-$p" || continue
+    labels=()
+    for i in "${!SHAPE_KEYS[@]}"; do
+        key=${SHAPE_KEYS[$i]}
+        l="$p@$key"
+        out=""
+        [ -n "${OUT[$p]}" ] && out="s$i.out"
+        add "$l" "${SHORT[$p]} on ${SHAPE_TITLE[$key]}" "${CMD[$p]}" "${PLAIN[$p]}" "$out"
+        IN[$l]=$key
+        labels+=("$l")
+    done
+    shape_group "shapes-$p" "${labels[@]}"
+done
+# The inputs the chosen groups need: the large one for the programs'
+# groups (timing and peak memory), the shapes for the shape groups.
+timing_big=0 shapes_wanted=0
+for g in "${GROUPS_[@]}"; do
+    selected "${g%% *}" || continue
+    if [[ $g == shapes-* ]]; then shapes_wanted=1; else timing_big=1; fi
+done
+if [ $timing_big = 1 ]; then
+    make_input "$size_mb" "$big"
+    cat "$big" >/dev/null # into the page cache
+fi
+if [ $shapes_wanted = 1 ]; then
+    for key in "${SHAPE_KEYS[@]}"; do
+        if [ "$key" = ord ]; then
+            make_input "$shape_mb" "$(shape_input ord)"
+        else
+            make_input "$shape_mb" "$(shape_input "$key")" "$key"
+        fi
+        ln -sf "$(shape_input "$key")" "$work/$key.txt"
+    done
+fi
+
 # ---------------------------------------------------------------- checks
 
 echo "== nordtext benchmark"
-echo "input:  $big ($(stat -c %s "$big") bytes), 1 MB sample $(stat -c %s "$small") bytes"
+if [ $timing_big = 1 ]; then
+    echo "input:  $big ($(stat -c %s "$big") bytes), 1 MB sample $(stat -c %s "$small") bytes"
+fi
+[ $shapes_wanted = 1 ] && echo "shapes: $shape_mb MB each: ${SHAPE_KEYS[*]} (ord: ordinary text)"
 echo "build:  $bin"
-echo "runs:   $runs timed runs per command after one warm-up; stdin from the file, stdout to /dev/null; LC_ALL=C"
+echo "runs:   $runs timed runs per command after one warm-up; file to file in $work; LC_ALL=C"
+[ -n "${BENCH_GROUPS:-}" ] && echo "groups: $BENCH_GROUPS"
 [ ${#skipped[@]} -gt 0 ] && echo "absent: ${skipped[*]} (not built yet; their rows are skipped)"
 echo
 
@@ -309,92 +451,125 @@ for pair in nord8:nord8.tr nord7:nord7.tr crdrop:crdrop.tr strswap:strswap.sed; 
         echo "  ${NAME[$a]}: output DIFFERS from ${NAME[$b]}"
     fi
 done
-for pair in liftnord:lift.out:liftnord.tr:tr.out dropnord:drop.out:dropnord.tr:tr.out; do
-    IFS=: read -r a fa b fb <<<"$pair"
+for pair in liftnord:liftnord.tr dropnord:dropnord.tr; do
+    a=${pair%%:*} b=${pair#*:}
     [ -n "${CMD[$a]+x}" ] || continue
     eval "$(removal "$b")"
     eval "$(command_on "$b" small)" </dev/null >/dev/null 2>&1
-    if cmp -s "$work/$fa" "$work/$fb"; then
+    if cmp -s "$(out_file "$a")" "$(out_file "$b")"; then
         echo "  ${NAME[$a]}: output file identical to ${NAME[$b]}'s"
     else
         echo "  ${NAME[$a]}: output file DIFFERS from ${NAME[$b]}'s"
     fi
 done
+rm -f "$work"/*.out "$work"/out.* "$work"/err.*
 echo
 
 # ---------------------------------------------------------------- timing
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+declare -A OUT_BYTES # LABEL -> bytes its last run wrote
+output_sizes() { # LABEL...: note the output sizes, then remove the outputs
+    local l f
+    for l in "$@"; do
+        f=$(out_file "$l")
+        [ -f "$f" ] && OUT_BYTES[$l]=$(stat -c %s "$f")
+        rm -f "$f"
+    done
+}
+
 time_group_hyperfine() { # LABEL...
     local args=() l json="$work/group.json"
     for l in "$@"; do
-        # The braces keep a command's own redirections in force.
-        args+=(-n "${NAME[$l]}" "{ $(command_on "$l" big); } < '$big' > /dev/null")
-        args+=(--prepare "$(removal "$l")")
+        args+=(-n "${NAME[$l]}" "$(timed_command "$l")" --prepare "$(removal "$l")")
     done
     hyperfine --style basic --warmup 1 --runs "$runs" --ignore-failure \
         --export-json "$json" "${args[@]}"
-    local i=0 m
-    while read -r m; do
-        MED[${*:i+1:1}]=$m
+    local i=0 m s bad
+    while read -r m s bad; do
+        l=${*:i+1:1}
+        MED[$l]=$m
+        SPREAD[$l]=$s
+        [ "$bad" != 0 ] && echo "  WARNING: ${NAME[$l]}: $bad runs ended with a non-zero exit code"
         i=$((i + 1))
     done < <(python3 -c 'import json, sys
 for r in json.load(open(sys.argv[1]))["results"]:
-    print(r["median"])' "$json")
+    codes = r.get("exit_codes") or []
+    print(r["median"], r.get("stddev") or 0, sum(1 for c in codes if c))' "$json")
 }
 
 time_group_loop() { # LABEL...: the commands interleaved, run by run
-    local l r t0 t1
+    local l r t0 t1 rc
     for l in "$@"; do : >"$work/times.$l"; done
     for ((r = 0; r <= runs; r++)); do
         for l in "$@"; do
             eval "$(removal "$l")"
             t0=$EPOCHREALTIME
-            eval "$(command_on "$l" big)" <"$big" >/dev/null 2>&1
+            eval "$(timed_command "$l")" 2>/dev/null
+            rc=$?
             t1=$EPOCHREALTIME
+            [ $rc -ne 0 ] && echo "  WARNING: ${NAME[$l]}: exit code $rc"
             [ $r -gt 0 ] && awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }' >>"$work/times.$l"
         done
     done
     for l in "$@"; do
         MED[$l]=$(median <"$work/times.$l")
+        SPREAD[$l]=$(awk '{ s += $1; q += $1 * $1 } END { if (NR > 1) printf "%.6f", sqrt((q - s * s / NR) / (NR - 1)); else print 0 }' "$work/times.$l")
         printf '  %-40s median %8.3f s\n' "${NAME[$l]}" "${MED[$l]}"
     done
 }
 
-echo "== timing ($size_mb MB input)"
+TIMED_GROUPS=()
+echo "== timing (large input $size_mb MB, shapes $shape_mb MB)"
 for g in "${GROUPS_[@]}"; do
     # shellcheck disable=SC2086
     set -- $g
-    if [ -n "${BENCH_GROUPS:-}" ] && [[ " $BENCH_GROUPS " != *" $1 "* ]]; then continue; fi
-    echo "-- $1"
+    id=$1
+    shift
+    selected "$id" || continue
+    TIMED_GROUPS+=("$id")
+    echo "-- $id"
     if [ $have_hyperfine = 1 ]; then time_group_hyperfine "$@"; else time_group_loop "$@"; fi
+    output_sizes "$@"
     echo
 done
 
 # ---------------------------------------------------------------- memory
 
 peak_kb() { # LABEL big|small: peak resident set of the command, in KB
-    local c=${PLAIN[$1]}
     eval "$(removal "$1")"
-    "$gnu_time" -f %M -o "$work/rss" sh -c "${c//@IN@/$work/$2.txt}" <"$work/$2.txt" \
+    "$gnu_time" -f %M -o "$work/rss" sh -c "$(command_on "$1" "$2" plain)" <"$work/$2.txt" \
         >/dev/null 2>/dev/null
+    eval "$(removal "$1")"
     tail -n 1 "$work/rss"
 }
 
-if [ $have_time = 1 ]; then
+# Peak memory for the commands of the chosen groups other than shapes.
+MEM_LABELS=()
+for g in "${GROUPS_[@]}"; do
+    # shellcheck disable=SC2086
+    set -- $g
+    [[ $1 == shapes-* ]] && continue
+    selected "$1" || continue
+    shift
+    MEM_LABELS+=("$@")
+done
+# tr is the reference for every program's memory.
+if [ ${#MEM_LABELS[@]} -gt 0 ] && [[ " ${MEM_LABELS[*]} " != *" nord8.tr "* ]]; then
+    MEM_LABELS+=(nord8.tr)
+fi
+
+if [ $have_time = 1 ] && [ ${#MEM_LABELS[@]} -gt 0 ]; then
     echo "== peak memory (max RSS, KB, /usr/bin/time -f %M)"
     printf '  %-52s %10s %10s\n' command "1 MB" "$size_mb MB"
-    for l in "${ORDER[@]}"; do
+    for l in "${MEM_LABELS[@]}"; do
         MEM_SMALL[$l]=$(peak_kb "$l" small)
         MEM_BIG[$l]=$(peak_kb "$l" big)
         printf '  %-52s %10s %10s\n' "${NAME[$l]}" "${MEM_SMALL[$l]}" "${MEM_BIG[$l]}"
     done
     echo
-    for l in "${OURS[@]}"; do
-        ROWS+=("memgrow|$l|$l|512" "memtr|$l|nord8.tr|1024")
-    done
-else
+elif [ $have_time = 0 ]; then
     echo "== peak memory: skipped (/usr/bin/time not available)"
     echo
 fi
@@ -405,34 +580,177 @@ pass=0 fail=0
 verdict() { # CONDITION-AS-AWK-EXPRESSION
     if awk "BEGIN { exit !($1) }"; then echo PASS; else echo FAIL; fi
 }
+count() { # PASS|FAIL
+    if [ "$1" = PASS ]; then pass=$((pass + 1)); else fail=$((fail + 1)); fi
+}
+ratio_of() { # A B: MED[A] / MED[B], or "nan"
+    awk -v o="${MED[$1]:-nan}" -v p="${MED[$2]:-nan}" \
+        'BEGIN { if (o != "nan" && p != "nan" && p > 0) printf "%.2f", o / p; else print "nan" }'
+}
+line() { printf '%s\n' "-----------------------------------------------------------------------------------------------------------------------------------"; }
 
-line() { printf '%s\n' "----------------------------------------------------------------------------------------------------------------"; }
-echo "== summary"
-line
-printf '%-62s %9s %9s %7s %8s  %s\n' "comparison (ours vs peer)" "ours" "peer" "ratio" "target" "result"
-line
-for row in "${ROWS[@]}"; do
-    IFS='|' read -r kind a b target <<<"$row"
-    case $kind in
-    time)
-        o=${MED[$a]:-nan} p=${MED[$b]:-nan}
-        ratio=$(awk -v o="$o" -v p="$p" 'BEGIN { if (p > 0) printf "%.2f", o / p; else print "nan" }')
-        res=$(verdict "\"$ratio\" != \"nan\" && $ratio <= $target")
-        printf '%-62s %8.3fs %8.3fs %7s %8s  %s\n' "${NAME[$a]} vs ${NAME[$b]}" "$o" "$p" "$ratio" "<= $target" "$res"
-        ;;
-    memgrow)
-        s=${MEM_SMALL[$a]} g=${MEM_BIG[$a]}
-        res=$(verdict "$g - $s <= $target && $s - $g <= $target")
-        printf '%-62s %7sKB %7sKB %+7d %8s  %s\n' "${NAME[$a]} peak RSS: 1 MB vs $size_mb MB input" "$s" "$g" $((g - s)) "+-${target}K" "$res"
-        ;;
-    memtr)
-        o=${MEM_BIG[$a]} p=${MEM_BIG[$b]}
-        res=$(verdict "$o - $p <= $target")
-        printf '%-62s %7sKB %7sKB %+7d %8s  %s\n' "${NAME[$a]} peak RSS vs tr ($size_mb MB input)" "$o" "$p" $((o - p)) "+${target}K" "$res"
-        ;;
-    esac
-    if [ "$res" = PASS ]; then pass=$((pass + 1)); else fail=$((fail + 1)); fi
-done
-line
-echo "$pass PASS, $fail FAIL  (time: median wall seconds of $runs runs, ratio = ours/peer; memory: KB, difference ours-peer)"
+programs_tsv="$results/programs.tsv"
+shapes_tsv="$results/shapes.tsv"
+printf '# x\tcomparison\tours/peer\tpeer target\tours/copy\tcopy target\n' >"$programs_tsv"
+
+summary() {
+    echo "== summary"
+    if [ ${#TIMED_GROUPS[@]} -gt 0 ]; then
+        echo "time: median wall seconds of $runs runs, file to file; ratio = ours / other; - not timed in this run"
+        line
+        printf '%-24s %8s  %-22s %8s %6s %7s %-4s  %-11s %8s %6s %7s %s\n' \
+            program ours peer time ratio target "" copy time ratio target ""
+        line
+    fi
+    local p x=0 first peer target r res cr cres copy
+    for p in "${PROGRAMS[@]}"; do
+        [ -n "${MED[$p]:-}" ] || continue
+        copy=${COPY_OF[$p]}
+        first=1
+        # shellcheck disable=SC2086
+        set -- ${PEERS_OF[$p]}
+        [ $# -eq 0 ] && set -- "-:-"
+        for pt in "$@"; do
+            peer=${pt%%:*} target=${pt#*:}
+            x=$((x + 1))
+            local peer_cols="" chart_peer="-" chart_target="-" chart_copy="-" chart_ct="-" label=${SHORT[$p]}
+            if [ "$peer" != - ] && [ -z "${MED[$peer]:-}" ]; then
+                peer_cols=$(printf '%-22s %8s %6s %7s %-4s' "${SHORT[$peer]}" "-" "" "" "")
+                label="${SHORT[$p]} vs ${SHORT[$peer]}"
+            elif [ "$peer" != - ]; then
+                r=$(ratio_of "$p" "$peer")
+                res=$(verdict "\"$r\" != \"nan\" && $r <= $target")
+                count "$res"
+                peer_cols=$(printf '%-22s %7.3fs %6s %7s %-4s' "${SHORT[$peer]}" "${MED[$peer]:-nan}" "$r" "<=$target" "$res")
+                chart_peer=$r chart_target=$target
+                label=${CHART_LABEL[$p]:-"${SHORT[$p]} vs ${SHORT[$peer]}"}
+            else
+                peer_cols=$(printf '%-22s %8s %6s %7s %-4s' "-" "" "" "" "")
+            fi
+            local copy_cols=""
+            if [ $first = 1 ] && [ -n "$copy" ] && [ -z "${MED[$copy]:-}" ]; then
+                copy_cols=$(printf '%-11s %8s' "${SHORT[$copy]}" "-")
+            elif [ $first = 1 ] && [ -n "$copy" ]; then
+                cr=$(ratio_of "$p" "$copy")
+                cres=$(verdict "\"$cr\" != \"nan\" && $cr <= $copy_target")
+                count "$cres"
+                copy_cols=$(printf '%-11s %7.3fs %6s %7s %s' "${SHORT[$copy]}" "${MED[$copy]:-nan}" "$cr" "<=$copy_target" "$cres")
+                chart_copy=$cr chart_ct=$copy_target
+            fi
+            if [ $first = 1 ]; then
+                printf '%-24s %7.3fs  %s  %s\n' "${SHORT[$p]}" "${MED[$p]}" "$peer_cols" "$copy_cols"
+            else
+                printf '%-24s %8s  %s\n' "" "" "$peer_cols"
+            fi
+            [ "$chart_peer" = nan ] && chart_peer=-
+            [ "$chart_copy" = nan ] && chart_copy=-
+            printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$x" "$label" "$chart_peer" "$chart_target" \
+                "$chart_copy" "$chart_ct" >>"$programs_tsv"
+            first=0
+        done
+    done
+    [ ${#TIMED_GROUPS[@]} -gt 0 ] && line
+
+    # Peak memory.
+    if [ ${#MEM_SMALL[@]} -gt 0 ]; then
+        echo "peak memory (max RSS, KB)"
+        line
+        local l s g o t res
+        for l in "${OURS[@]}"; do
+            [ -n "${MEM_SMALL[$l]:-}" ] || continue
+            s=${MEM_SMALL[$l]} g=${MEM_BIG[$l]}
+            res=$(verdict "$g - $s <= 512 && $s - $g <= 512")
+            count "$res"
+            printf '%-62s %7sKB %7sKB %+7d %8s  %s\n' "${NAME[$l]}: 1 MB vs $size_mb MB input" "$s" "$g" $((g - s)) "+-512K" "$res"
+            o=$g t=${MEM_BIG[nord8.tr]}
+            res=$(verdict "$o - $t <= 1024")
+            count "$res"
+            printf '%-62s %7sKB %7sKB %+7d %8s  %s\n' "${NAME[$l]} vs tr ($size_mb MB input)" "$o" "$t" $((o - t)) "+1024K" "$res"
+        done
+        line
+    fi
+
+    # The shapes: cost per MB moved (input and output bytes), as a multiple
+    # of the same program's cost on ordinary text.
+    local header="x	program" key
+    for key in "${SHAPE_KEYS[@]:1}"; do header+="	${SHAPE_TITLE[$key]}"; done
+    printf '%s\n' "$header" >"$shapes_tsv"
+    local any_shape=0
+    for p in "${OURS[@]}"; do [ -n "${MED[$p@ord]:-}" ] && any_shape=1; done
+    if [ $any_shape = 1 ]; then
+        echo "shapes: seconds per MB moved (input + output), on ordinary text and as a multiple of it; target <= $shape_target"
+        line
+        printf '%-18s %9s' program "ordinary"
+        for key in "${SHAPE_KEYS[@]:1}"; do printf ' %15s' "${SHAPE_TITLE[$key]}"; done
+        echo
+        line
+        x=0
+        for p in "${OURS[@]}"; do
+            [ -n "${MED[$p@ord]:-}" ] || continue
+            x=$((x + 1))
+            local base row="$x	${SHORT[$p]}" cost v
+            base=$(per_mb "$p@ord")
+            printf '%-18s %9s' "${SHORT[$p]}" "$base"
+            for key in "${SHAPE_KEYS[@]:1}"; do
+                cost=$(per_mb "$p@$key")
+                v=$(awk -v c="$cost" -v b="$base" 'BEGIN { if (c != "nan" && b != "nan" && b > 0) printf "%.2f", c / b; else print "nan" }')
+                res=$(verdict "\"$v\" != \"nan\" && $v <= $shape_target")
+                count "$res"
+                printf ' %10s %4s' "$v" "$res"
+                [ "$v" = nan ] && v=-
+                row+="	$v"
+            done
+            echo
+            printf '%s\n' "$row" >>"$shapes_tsv"
+        done
+        line
+    fi
+
+    echo "$pass PASS, $fail FAIL"
+    noise
+}
+
+per_mb() { # LABEL: median seconds per MB of input and output, or "nan"
+    local l=$1 in_bytes
+    in_bytes=$(stat -L -c %s "$work/${IN[$l]}.txt")
+    awk -v t="${MED[$l]:-nan}" -v i="$in_bytes" -v o="${OUT_BYTES[$l]:-nan}" \
+        'BEGIN { if (t == "nan" || o == "nan") print "nan"; else printf "%.5f", t / ((i + o) / 1048576) }'
+}
+
+# How noisy the run was: the timed runs' standard deviation relative to
+# their median, for every command.
+noise() {
+    local l
+    for l in "${!SPREAD[@]}"; do
+        awk -v s="${SPREAD[$l]}" -v m="${MED[$l]}" -v n="${NAME[$l]}" \
+            'BEGIN { if (m > 0) printf "%.1f\t%s\n", 100 * s / m, n }'
+    done | sort -g | awk -F'\t' '{ v[NR] = $1; n[NR] = $2 }
+        END { if (NR) printf "noise: standard deviation / median over %d commands: median %.1f%%, largest %.1f%% (%s)\n",
+                                NR, v[int((NR + 1) / 2)], v[NR], n[NR] }'
+}
+
+summary | tee "$results/summary.txt"
+
+# ---------------------------------------------------------------- chart
+
+chart="$results/summary.svg"
+if ! command -v gnuplot >/dev/null 2>&1; then
+    echo "chart: skipped (gnuplot not available; Debian package gnuplot-nox)"
+else
+    progs=- shps=-
+    # Each table's first line names its columns.
+    [ "$(tail -n +2 "$programs_tsv" | wc -l)" -gt 0 ] && progs=$programs_tsv
+    [ "$(tail -n +2 "$shapes_tsv" | wc -l)" -gt 0 ] && shps=$shapes_tsv
+    if [ "$progs" = - ] && [ "$shps" = - ]; then
+        echo "chart: nothing timed, nothing drawn"
+    else
+        cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2>/dev/null | head -n 1)
+        title="nordtext benchmark, $(date '+%Y-%m-%d %H:%M'), $(uname -m), $(nproc) cores${cpu:+, $cpu}; large input $size_mb MB, shapes $shape_mb MB, median of $runs runs"
+        if gnuplot -c "$here/chart.gp" "$progs" "$shps" "$chart" "$title" 2>"$work/gnuplot.err"; then
+            echo "chart: $chart (tables: $programs_tsv, $shapes_tsv; summary: $results/summary.txt)"
+        else
+            echo "chart: gnuplot failed: $(head -c 400 "$work/gnuplot.err")"
+        fi
+    fi
+fi
 exit 0
