@@ -598,8 +598,8 @@ summary() {
     if [ ${#TIMED_GROUPS[@]} -gt 0 ]; then
         echo "time: median wall seconds of $runs runs, file to file; ratio = ours / other; - not timed in this run"
         line
-        printf '%-24s %8s  %-22s %8s %6s %7s %-4s  %-11s %8s %6s %7s %s\n' \
-            program ours peer time ratio target "" copy time ratio target ""
+        printf '%-24s %8s  %-22s %8s %6s %7s %-6s  %-11s %8s %6s %7s %s\n' \
+            program ours peer time ratio target result copy time ratio target result
         line
     fi
     local p x=0 first peer target r res cr cres copy
@@ -615,17 +615,17 @@ summary() {
             x=$((x + 1))
             local peer_cols="" chart_peer="-" chart_target="-" chart_copy="-" chart_ct="-" label=${SHORT[$p]}
             if [ "$peer" != - ] && [ -z "${MED[$peer]:-}" ]; then
-                peer_cols=$(printf '%-22s %8s %6s %7s %-4s' "${SHORT[$peer]}" "-" "" "" "")
+                peer_cols=$(printf '%-22s %8s %6s %7s %-6s' "${SHORT[$peer]}" "-" "" "" "")
                 label="${SHORT[$p]} vs ${SHORT[$peer]}"
             elif [ "$peer" != - ]; then
                 r=$(ratio_of "$p" "$peer")
                 res=$(verdict "\"$r\" != \"nan\" && $r <= $target")
                 count "$res"
-                peer_cols=$(printf '%-22s %7.3fs %6s %7s %-4s' "${SHORT[$peer]}" "${MED[$peer]:-nan}" "$r" "<=$target" "$res")
+                peer_cols=$(printf '%-22s %7.3fs %6s %7s %-6s' "${SHORT[$peer]}" "${MED[$peer]:-nan}" "$r" "<=$target" "$res")
                 chart_peer=$r chart_target=$target
                 label=${CHART_LABEL[$p]:-"${SHORT[$p]} vs ${SHORT[$peer]}"}
             else
-                peer_cols=$(printf '%-22s %8s %6s %7s %-4s' "-" "" "" "" "")
+                peer_cols=$(printf '%-22s %8s %6s %7s %-6s' "-" "" "" "" "")
             fi
             local copy_cols=""
             if [ $first = 1 ] && [ -n "$copy" ] && [ -z "${MED[$copy]:-}" ]; then
@@ -722,9 +722,11 @@ per_mb() { # LABEL: median seconds per MB of input and output, or "nan"
 noise() {
     local l
     for l in "${!SPREAD[@]}"; do
-        awk -v s="${SPREAD[$l]}" -v m="${MED[$l]}" -v n="${NAME[$l]}" \
-            'BEGIN { if (m > 0) printf "%.1f\t%s\n", 100 * s / m, n }'
-    done | sort -g | awk -F'\t' '{ v[NR] = $1; n[NR] = $2 }
+        # The name goes around awk, which would read its backslashes.
+        awk -v s="${SPREAD[$l]}" -v m="${MED[$l]}" \
+            'BEGIN { if (m > 0) printf "%.1f\t", 100 * s / m; else printf "nan\t" }'
+        printf '%s\n' "${NAME[$l]}"
+    done | grep -v '^nan' | sort -g | awk -F'\t' '{ v[NR] = $1; n[NR] = $2 }
         END { if (NR) printf "noise: standard deviation / median over %d commands: median %.1f%%, largest %.1f%% (%s)\n",
                                 NR, v[int((NR + 1) / 2)], v[NR], n[NR] }'
 }

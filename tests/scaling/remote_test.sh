@@ -28,7 +28,7 @@ trap 'rm -rf "$work"' EXIT
 export PATH="$build/filters:$build/converters:$PATH"
 export FAKE_SSH_HOSTS="$work/hosts" FAKE_SSH_LOG="$work/ssh.log"
 ssh_stand_in="$source/tests/scaling/fake_ssh.sh"
-workers=(-S 1/alpha,1/beta) # one job at a time on each
+workers=(-S '1/alpha,1/beta') # one job at a time on each
 failed=0
 fail() { echo "  FAILED: $*"; failed=1; }
 
@@ -93,7 +93,7 @@ for command in "liftnord /v /c" "dropnord" "bksweep /n"; do
     # The recipe, as README gives it.
     status=0
     (cd "$work/here" && ls in/*.txt | parallel --will-cite --ssh "$ssh_stand_in" "${workers[@]}" \
-        --transferfile {} --return {.}.out --return {.}.msg --cleanup \
+        --transferfile '{}' --return '{.}.out' --return '{.}.msg' --cleanup \
         "$program {} {.}.out $switches 2> {.}.msg < /dev/null") 2>"$work/parallel.err" || status=$?
     if [ "$status" -ne "$local_failures" ]; then
         fail "$command: $status jobs failed on the workers, $local_failures in the local run"
