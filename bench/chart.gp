@@ -21,7 +21,7 @@ set datafile separator "\t"
 set datafile missing "-"
 set style fill solid 0.85 border -1
 set grid ytics lc rgb "#dddddd"
-set xtics rotate by -35 left nomirror font ",11"
+set xtics rotate by -35 left nomirror scale 0 font ",11"
 set ytics nomirror
 set key outside right top vertical Left reverse box
 set bmargin 12
