@@ -19,13 +19,7 @@
 //                         it and stops short; a write from it on fails.
 //
 // A failed close still releases the descriptor, as Linux does. Without
-// NORDTEXT_FAULT_CALL the shim changes nothing there.
-//
-//   NORDTEXT_FAULT_MALLOC_FROM  malloc(3) of at least this many bytes
-//                         finds no memory, as under a tight address-space
-//                         limit (operator new then calls the new-handler,
-//                         or throws std::bad_alloc). Not under the
-//                         sanitizers, whose allocator must see every block.
+// NORDTEXT_FAULT_CALL the shim changes nothing.
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -119,26 +113,9 @@ Fn next_definition(const char* name) {
     return reinterpret_cast<Fn>(::dlsym(RTLD_NEXT, name));
 }
 
-long memory_limit() {
-    static const long limit = number_or(std::getenv("NORDTEXT_FAULT_MALLOC_FROM"), -1);
-    return limit;
-}
-
 }  // namespace
 
-// The C library's own allocator, behind its malloc.
-extern "C" void* __libc_malloc(size_t size);
-
 extern "C" {
-
-// operator new (linked into the programs) takes its memory from here.
-void* malloc(size_t size) {
-    if (memory_limit() >= 0 && size >= static_cast<size_t>(memory_limit())) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_malloc(size);
-}
 
 ssize_t read(int fd, void* buffer, size_t size) {
     static auto real = next_definition<ssize_t (*)(int, void*, size_t)>("read");

@@ -75,7 +75,7 @@ std::vector<EnvSetting> with_fault_at_byte(const std::string& target, std::strin
 /// `from` bytes or more finds no memory.
 std::vector<EnvSetting> with_memory_up_to(std::size_t from) {
     std::vector<EnvSetting> environment = plain_locale;
-    environment.push_back({"LD_PRELOAD", NORDTEXT_FAULT_SHIM});
+    environment.push_back({"LD_PRELOAD", NORDTEXT_MEMORY_SHIM});
     environment.push_back({"NORDTEXT_FAULT_MALLOC_FROM", std::to_string(from)});
     return environment;
 }
