@@ -28,7 +28,7 @@ std::size_t whole_groups(std::size_t size) {
 // The CR index is made with the buffer: a run allocates nothing once its
 // streams are in place.
 InStream::InStream(int fd, std::size_t buffer_size)
-    : fd_(fd),
+    : reader_(fd),
       read_size_(buffer_size),
       buffer_(whole_groups(buffer_size)),
       carriage_returns_(buffer_.size() / group) {}
@@ -47,64 +47,15 @@ void InStream::set_buffer_size(std::size_t buffer_size) {
 }
 
 bool InStream::refill() {
-    if (finished_) return false;
-    std::size_t count = 0;
-    if (decode_utf8_) {
-        count = read_decoded();
-    } else {
-        auto [got, error] = host::read_some(fd_, buffer_.data(), read_size_);
-        if (error != 0) throw IoFailure{error, StreamDirection::reading, fd_};
-        count = got;
-    }
-    if (line_feeds_end_rows_) end_rows_at_typed_line_feeds(count);
+    // A buffer made of whole groups always has room for what the reader
+    // needs at the least.
+    static_assert(group >= BlockReader::smallest_buffer);
+    const std::size_t count = reader_.read(buffer_.data(), read_size_);
     next_ = 0;
     end_ = count;
     indexed_ = false;
     plain_end_ = 0;
-    if (count == 0) {
-        finished_ = true;
-        return false;
-    }
-    if (auto* mark =
-            static_cast<unsigned char*>(std::memchr(buffer_.data(), end_of_file_mark, count))) {
-        // Whatever follows the mark is not part of the text.
-        end_ = static_cast<std::size_t>(mark - buffer_.data());
-        finished_ = true;
-        return end_ > 0;
-    }
-    return true;
-}
-
-void InStream::end_rows_at_typed_line_feeds(std::size_t count) {
-    // The LF of a CR LF stays, and is skipped with its CR as the line end.
-    bool after_carriage_return = read_carriage_return_last_;
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned char byte = buffer_[i];
-        if (byte == line_feed && !after_carriage_return) buffer_[i] = carriage_return;
-        after_carriage_return = byte == carriage_return;
-    }
-    read_carriage_return_last_ = after_carriage_return;
-}
-
-std::size_t InStream::read_decoded() {
-    for (;;) {
-        // The start of a character that the last read cut goes first.
-        std::memcpy(buffer_.data(), pending_.data(), pending_size_);
-        std::size_t room = std::max(read_size_, pending_.size() + 1) - pending_size_;
-        auto [got, error] = host::read_some(fd_, buffer_.data() + pending_size_, room);
-        if (error != 0) throw IoFailure{error, StreamDirection::reading, fd_};
-        std::size_t size = pending_size_ + got;
-        if (got == 0) {
-            // A cut character at the very end stays as it came.
-            pending_size_ = 0;
-            return size;
-        }
-        std::size_t incomplete = 0;
-        std::size_t decoded = utf8_to_cp437(buffer_.data(), size, incomplete);
-        std::memcpy(pending_.data(), buffer_.data() + decoded, incomplete);
-        pending_size_ = incomplete;
-        if (decoded > 0) return decoded;
-    }
+    return count > 0;
 }
 
 void InStream::skip_rest_of_line() {

@@ -14,31 +14,26 @@
 #include <string_view>
 #include <vector>
 
+#include "support/block_reader.h"
 #include "support/row.h"
 
 namespace nordtext {
 
-/// The end-of-file mark: text input ends in front of the first byte 26.
-inline constexpr unsigned char end_of_file_mark = 26;
 inline constexpr unsigned char carriage_return = 13;
 inline constexpr unsigned char line_feed = 10;
 
-/// Reads text from a file descriptor through a buffer of a fixed size. The
-/// input ends at the physical end or in front of the first byte 26; that byte
-/// is never delivered and nothing after it is looked at. A failed read throws
-/// IoFailure.
+/// Cuts rows out of text read block by block (BlockReader) into a buffer of
+/// a fixed size: rows copied or viewed in place, stretches of plain rows,
+/// or whole blocks. The input ends at the physical end or in front of the
+/// first byte 26. A failed read throws IoFailure.
 class InStream {
   public:
     InStream(int fd, std::size_t buffer_size);
 
-    /// Takes the input as UTF-8 typed on a terminal and turns it into code
-    /// page 437 as it is read. Set before the first read.
-    void decode_utf8() { decode_utf8_ = true; }
-
-    /// From now on an LF that does not complete a CR LF ends a row as a CR
-    /// does: on a terminal the Enter key types a lone LF. Set before the
-    /// first read; for row reading (blocks then hold a CR for such an LF).
-    void end_rows_at_line_feeds() { line_feeds_end_rows_ = true; }
+    /// Typed text as a file would hold it (BlockReader): set before the
+    /// first read.
+    void decode_utf8() { reader_.decode_utf8(); }
+    void end_rows_at_line_feeds() { reader_.end_rows_at_line_feeds(); }
 
     /// Changes the buffer size; bytes already buffered are kept.
     void set_buffer_size(std::size_t buffer_size);
@@ -95,12 +90,6 @@ class InStream {
   private:
     /// Reads the next block. False (and nothing read) at the end of input.
     bool refill();
-    /// Turns each LF among the first `count` buffered bytes that does not
-    /// complete a CR LF into a CR.
-    void end_rows_at_typed_line_feeds(std::size_t count);
-    /// Reads and decodes the next block into the buffer; returns its size,
-    /// 0 at the end of the input.
-    std::size_t read_decoded();
     /// Continues filling `row` from the input up to the line end or 255
     /// bytes, then consumes the line end (or the rest of an overlong line).
     void continue_row(Row& row);
@@ -155,14 +144,13 @@ class InStream {
     /// next_row() when the row does not lie whole in the indexed buffer.
     std::string_view next_row_from_new_block();
 
-    int fd_;
+    BlockReader reader_;
     std::size_t read_size_;  // bytes asked for in one read
     // Rounded up to whole 64-byte groups so the CR index can look at whole
     // groups; bytes past end_ are never used.
     std::vector<unsigned char> buffer_;
-    std::size_t next_ = 0;   // first unread byte
-    std::size_t end_ = 0;    // one past the last usable byte in buffer_
-    bool finished_ = false;  // physical end or mark seen: never read again
+    std::size_t next_ = 0;  // first unread byte
+    std::size_t end_ = 0;   // one past the last usable byte in buffer_
     // A row handed out as a view ended at a CR; an LF right after it still
     // belongs to its line end. It is consumed before anything else is read,
     // so that the view stays valid until then.
@@ -173,14 +161,7 @@ class InStream {
     // a row within them goes on from here.
     std::size_t plain_end_ = 0;
     std::size_t plain_limit_ = 0;  // the row limit that look was made with
-    bool decode_utf8_ = false;
-    bool line_feeds_end_rows_ = false;
-    // The last byte read was a CR, as it came (before any LF became one).
-    bool read_carriage_return_last_ = false;
-    // The first bytes of a UTF-8 character that the last read cut off.
-    std::array<unsigned char, 3> pending_{};
-    std::size_t pending_size_ = 0;
-    Row spill_;  // rows that do not lie whole in the buffer
+    Row spill_;                    // rows that do not lie whole in the buffer
     // Bit k of word w is set when byte 64w+k of the block is a CR. Built
     // when rows are first read from a block, which makes finding the end of
     // each row cheap.
