@@ -1,9 +1,10 @@
 // Text input against its plain model: InStream's rows (read_row, next_row),
 // blocks (take_block) and the converters' stretches of plain rows
-// (peek_plain_rows, consume_rows), called in a random order, over input that
-// a pipe delivers in chunks of random sizes, with random buffer sizes and
-// CR, LF and 26 anywhere; also with rows cut at 255 bytes left unfinished
-// and with lone LFs ending rows (typed text).
+// (peek_plain_rows, consume_rows) and runs of empty rows (take_empty_rows),
+// called in a random order, over input that a pipe delivers in chunks of
+// random sizes, with random buffer sizes and CR, LF and 26 anywhere; also
+// with rows cut at 255 bytes left unfinished and with lone LFs ending rows
+// (typed text).
 
 #include <fcntl.h>
 #include <sched.h>
@@ -263,6 +264,14 @@ void run(const std::uint8_t* data, std::size_t size) {
             case 7:
                 check_plain_rows(stream, reader, choose);
                 break;
+            case 9: {
+                // Only empty rows, as many as are buffered.
+                const std::size_t empty = stream.take_empty_rows();
+                for (std::size_t k = 0; k < empty; ++k) {
+                    check_bytes("take_empty_rows: an empty row", reader.read_row(), "");
+                }
+                break;
+            }
             case 8:
                 if (choose.one_in(4))
                     stream.set_buffer_size(pick_buffer_size(choose.below(4), choose));

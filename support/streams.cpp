@@ -213,6 +213,37 @@ std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
     return {buffer_.data() + next_, at - next_};
 }
 
+std::size_t InStream::take_empty_rows() {
+    if (line_feed_may_follow_) settle_line_end();
+    if (next_ == end_ && !refill()) return 0;
+    std::size_t rows = 0;
+    // Eight bytes at a time while they are all lone CRs, or four CR LFs.
+    constexpr std::uint64_t lone_crs = 0x0D0D0D0D0D0D0D0Du;
+    constexpr std::uint64_t crlfs = 0x0A0D0A0D0A0D0A0Du;  // "\r\n" four times, little-endian
+    while (end_ - next_ > 8) {
+        std::uint64_t word;
+        std::memcpy(&word, buffer_.data() + next_, 8);
+        if (word == lone_crs && buffer_[next_ + 8] != line_feed) {
+            rows += 8;
+        } else if (word == crlfs && std::endian::native == std::endian::little) {
+            rows += 4;
+        } else {
+            break;
+        }
+        next_ += 8;
+    }
+    while (next_ < end_ && buffer_[next_] == carriage_return) {
+        ++rows;
+        if (++next_ == end_) {
+            // An LF in the next block still belongs to this line end.
+            line_feed_may_follow_ = true;
+            break;
+        }
+        if (buffer_[next_] == line_feed) ++next_;
+    }
+    return rows;
+}
+
 std::span<unsigned char> InStream::take_block() {
     if (line_feed_may_follow_) settle_line_end();
     if (next_ == end_ && !refill()) return {};

@@ -79,6 +79,11 @@ class InStream {
     /// next row is not plain, or at the end of the input.
     std::span<unsigned char> peek_plain_rows(std::size_t limit);
 
+    /// Consumes the empty rows at the front of the buffered input (line ends
+    /// alone: CR LF, or a lone CR) and returns their number; 0 when the next
+    /// row is not empty. Refills first when the buffer is used up.
+    std::size_t take_empty_rows();
+
     /// Consumes the first `size` bytes that peek_plain_rows() gave, which
     /// end with a row's CR LF; returns the number of rows in them.
     std::size_t consume_rows(std::size_t size) {
@@ -234,6 +239,18 @@ class OutStream {
         write_text("\r\n");
     }
     void write_row(const Row& row) { write_row(row.view()); }
+
+    /// Writes `count` line ends (CR LF): the rows of `count` empty rows.
+    /// They must fit in the room left without filling the buffer
+    /// (2 * count < room()).
+    void write_line_ends(std::size_t count) {
+        unsigned char* out = buffer_.data() + used_;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[2 * i] = carriage_return;
+            out[2 * i + 1] = line_feed;
+        }
+        used_ += 2 * count;
+    }
 
     /// Writes `count` copies of `byte`.
     void write_repeated(std::size_t count, unsigned char byte) {

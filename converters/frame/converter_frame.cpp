@@ -147,6 +147,9 @@ class CopyRun {
         const std::size_t plain_limit =
             std::min(rules_.row_limit != 0 ? rules_.row_limit : full_row, full_row - 1);
         const bool fast = converter_.translate_plain_rows != nullptr && !paging_;
+        // Runs of empty rows (a log of lone CRs) go out in bulk where an
+        // empty row stays empty.
+        const bool bulk_empty_rows = fast && empty_row_stays_empty();
         try {
             while (!in.at_end_of_input()) {
                 if (fast) {
@@ -156,6 +159,12 @@ class CopyRun {
                     if (size > 0) {
                         copy_plain_rows(in, rows.first(size));
                         continue;
+                    }
+                    if (bulk_empty_rows) {
+                        if (std::size_t empty = in.take_empty_rows(); empty > 0) {
+                            copy_empty_rows(empty);
+                            continue;
+                        }
                     }
                 }
                 copy_row(in.next_row());
@@ -182,6 +191,29 @@ class CopyRun {
                 wait_for_enter(console_);
                 page_rows_ = 0;
             }
+        }
+    }
+
+    bool empty_row_stays_empty() {
+        converter_.translate_row({}, flags_, row_);
+        return row_.size() == 0;
+    }
+
+    /// Writes `count` empty rows. The rows that fit in the destination's
+    /// buffer without filling it go in at once; the row that fills it goes
+    /// out as any row does, so that rows are counted as ever when a block
+    /// fails to go out.
+    void copy_empty_rows(std::size_t count) {
+        while (count > 0) {
+            const std::size_t fit = std::min(count, (out_->room() - 1) / 2);
+            if (fit == 0) {
+                copy_row({});
+                --count;
+                continue;
+            }
+            out_->write_line_ends(fit);
+            count_rows(fit);
+            count -= fit;
         }
     }
 

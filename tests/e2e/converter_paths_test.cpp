@@ -23,7 +23,8 @@ namespace {
 /// A text of about `size` bytes: rows of 0 to `longest` bytes drawn mostly
 /// from plain letters, now and then from bytes that a converter changes or
 /// that send a row down the slow path; CR LF line ends, now and then a lone
-/// CR, an LF inside a row, and no line end at the very end.
+/// CR, an LF inside a row, runs of empty rows, and no line end at the very
+/// end.
 std::string generated_text(std::size_t size, std::size_t longest, unsigned seed) {
     static const std::vector<std::string> pieces = {
         "[",  "\\", "]",    "{",    "|",    "}",    "<IND>", "<SS2>", "^D",   "^Y",    "^^DD",
@@ -44,6 +45,11 @@ std::string generated_text(std::size_t size, std::size_t longest, unsigned seed)
         row.resize(length);
         text += row;
         text += random() % 20 == 0 ? "\r" : "\r\n";
+        if (random() % 8 == 0) {
+            // A run of empty rows, as a log of line ends alone.
+            for (auto run = random() % 600; run > 0; --run)
+                text += random() % 3 == 0 ? "\r\n" : "\r";
+        }
     }
     text += "last";
     return text;

@@ -590,6 +590,23 @@ TEST_F(DiskFull, DuringTheCopyDiscardsTheDestination) {
     }
 }
 
+TEST_F(DiskFull, EmptyRowsInBulkAreCountedAsRowByRow) {
+    // 60000 lone CRs become rows of two bytes, 2048 to a block. Block 13
+    // fails: rows 1 to 24576 went out, and of its rows the 2047 in front of
+    // the one that fills it were counted.
+    write_source(std::string(60000, '\r'));
+    std::string progress;
+    for (int hundreds = 1; hundreds <= 266; ++hundreds) progress += std::to_string(hundreds) + " ";
+    PtyOptions options = console_options();
+    options.child.file_size_limit = 50000;
+    RunResult result = convert("bksweep", {}, options);
+    EXPECT_EQ("exit code 101", result.describe());
+    EXPECT_EQ(banner_of("bksweep") + before_failure("bksweep", progress) +
+                  disk_full_messages("bksweep", destination),
+              result.out);
+    EXPECT_FALSE(exists(destination));
+}
+
 TEST_F(DiskFull, OnASmallFileSystemDiscardsTheDestination) {
     SmallTmpfs disk(dir.file("disk"), 16);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs: " << disk.error();
