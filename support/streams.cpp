@@ -313,6 +313,36 @@ void OutStream::write(const unsigned char* bytes, std::size_t size) {
     }
 }
 
+bool OutStream::repeat_last(std::size_t length, std::size_t times) {
+    // The pattern leaves the buffer when it goes out: a copy of its own.
+    std::array<unsigned char, longest_repeated> pattern;
+    if (length > used_ || length > pattern.size()) return false;
+    std::memcpy(pattern.data(), buffer_.data() + used_ - length, length);
+    if (length == 0) return true;
+    while (times > 0) {
+        // As many whole copies as the room takes, made by doubling what is
+        // already copied; a copy that does not fit goes as any write.
+        const std::size_t copies = std::min(times, room() / length);
+        if (copies == 0) {
+            write(pattern.data(), length);
+            --times;
+            continue;
+        }
+        unsigned char* out = buffer_.data() + used_;
+        std::memcpy(out, pattern.data(), length);
+        const std::size_t total = copies * length;
+        for (std::size_t done = length; done < total;) {
+            const std::size_t n = std::min(done, total - done);
+            std::memcpy(out + done, out, n);
+            done += n;
+        }
+        used_ += total;
+        times -= copies;
+        if (used_ == buffer_.size()) flush_buffer();
+    }
+    return true;
+}
+
 void OutStream::write_repeated_slowly(std::size_t count, unsigned char byte) {
     if (show_as_utf8_ && byte >= 128) {
         while (count-- > 0) write_translated(&byte, 1);

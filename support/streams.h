@@ -252,6 +252,12 @@ class OutStream {
         used_ += 2 * count;
     }
 
+    /// Writes the last `length` bytes written `times` more times, when they
+    /// are still in the buffer and at most longest_repeated; otherwise
+    /// writes nothing and returns false.
+    bool repeat_last(std::size_t length, std::size_t times);
+    static constexpr std::size_t longest_repeated = 512;
+
     /// Writes `count` copies of `byte`.
     void write_repeated(std::size_t count, unsigned char byte) {
         if (!show_as_utf8_ && buffer_.size() - used_ > count) {
@@ -273,6 +279,8 @@ class OutStream {
 
     /// Bytes that can be written before the buffer is full and goes out.
     std::size_t room() const { return buffer_.size() - used_; }
+    /// Bytes written and not yet sent.
+    std::size_t buffered() const { return used_; }
 
     /// True when nothing has been written yet or the last byte written is
     /// an LF: what follows starts on a line of its own.

@@ -5,6 +5,7 @@
 // that turns a failed read or write into the one-line report and exit code.
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -71,10 +72,24 @@ void print_filter_help(OutStream& out, const FilterHelp& help);
 int run_filter(int argc, const char* const* argv, const FilterHelp& help, int (*body)(FilterRun&));
 
 /// Row loop: every row of the input through `write_transformed`, which
-/// receives the row's bytes (valid until it returns) and the output stream.
+/// receives the row's bytes (valid until it returns) and the output stream,
+/// and writes the same bytes for the same row. A run of empty rows is
+/// transformed once and its output repeated.
 template <class Fn>
 void for_each_row(FilterRun& run, Fn&& write_transformed) {
-    while (!run.in.at_end_of_input()) write_transformed(run.in.next_row(), run.out);
+    while (!run.in.at_end_of_input()) {
+        if (std::size_t empty = run.in.take_empty_rows(); empty > 0) {
+            const std::uint64_t before = run.out.position();
+            write_transformed(std::string_view{}, run.out);
+            const auto written = static_cast<std::size_t>(run.out.position() - before);
+            if (!run.out.repeat_last(written, empty - 1)) {
+                // It went out in part already: one row at a time.
+                for (std::size_t k = 1; k < empty; ++k) write_transformed({}, run.out);
+            }
+            continue;
+        }
+        write_transformed(run.in.next_row(), run.out);
+    }
 }
 
 /// Byte loop over whole blocks: `transform` gets each block of input bytes,

@@ -236,7 +236,8 @@ TEST(RowReading, LineEndsLongLinesAndEndOfInput) {
 
 TEST(RowReading, LargeInputThroughPipeMatchesReference) {
     // About 3 MB of rows of random length 0..400, most ended by CR LF, some
-    // by a lone CR, with lone LFs inside; the last row has no line end.
+    // by a lone CR, with lone LFs inside and runs of empty rows between; the
+    // last row has no line end.
     const std::string alphabet = "abcdefgh XYZ\t\n" + bytes({1, 130, 255});
     std::mt19937 random(16081989);
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
@@ -246,6 +247,12 @@ TEST(RowReading, LargeInputThroughPipeMatchesReference) {
     while (input.size() < 3 * 1024 * 1024) {
         for (std::size_t n = length(random); n > 0; --n) input += alphabet[pick(random)];
         input += line_end(random) == 0 ? "\r" : "\r\n";
+        if (line_end(random) == 1) {
+            // A run of empty rows.
+            for (std::size_t n = length(random) * 2; n > 0; --n) {
+                input += line_end(random) < 3 ? "\r" : "\r\n";
+            }
+        }
     }
     input += "last";
 
