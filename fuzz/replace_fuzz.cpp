@@ -2,10 +2,14 @@
 // the two-pass placeholder substitution, on every input where that form
 // ends: search and replacement free of byte 0 (as command-line words and
 // LIFTNORD's sequences always are). Other inputs still run, for the
-// sanitizers.
+// sanitizers. STRSWAP's stretch of plain rows against replace_all() row by
+// row.
 
 #include <string>
+#include <vector>
 
+#include "filters/strswap/strswap.h"
+#include "fuzz/capture.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
 #include "support/replace.h"
@@ -27,6 +31,55 @@ std::string without_zeros(std::string text) {
         if (c == '\0') c = 'a';
     }
     return text;
+}
+
+/// STRSWAP's stretch of plain rows against replace_all() row by row: the
+/// rows cut from `text` at each 'c' (each within the plain limit), CR LF
+/// after each, and written up to the first row that holds a byte 0.
+void check_plain_rows(const std::string& search, const std::string& replacement,
+                      const std::string& text, std::size_t buffer_size) {
+    if (search.empty() || search.find('\0') != std::string::npos ||
+        replacement.find('\0') != std::string::npos ||
+        search.find_first_of("\r\n") != std::string::npos) {
+        return;  // no command word is empty or holds these
+    }
+    const std::size_t limit = plain_row_limit(search, replacement);
+    std::string stretch;
+    std::string expected;
+    std::size_t expected_handled = 0;
+    bool stopped = false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('c', start);
+        if (end == std::string::npos) end = text.size();
+        std::string row = text.substr(start, std::min(end - start, limit));
+        for (char& c : row) {
+            if (c == '\r') c = 'r';
+        }
+        stretch += row + "\r\n";
+        if (row.find('\0') != std::string::npos) stopped = true;
+        if (!stopped) {
+            expected_handled += row.size() + 2;
+            Row replaced;
+            expected +=
+                (replace_all(search, replacement, row, replaced) ? std::string(replaced.view())
+                                                                 : row) +
+                "\r\n";
+        }
+        start = end + 1;
+    }
+    static Capture capture;
+    std::vector<unsigned char> bytes(stretch.begin(), stretch.end());
+    std::size_t handled = 0;
+    {
+        OutStream out(capture.fd(), buffer_size, false);
+        handled = swap_plain_rows(bytes, search, replacement, out);
+        out.flush();
+    }
+    const std::string where = " (search " + shown(search) + ", replacement " + shown(replacement) +
+                              ", rows " + shown(stretch) + ")";
+    check_bytes("swap_plain_rows" + where, expected, capture.contents());
+    check_value("swap_plain_rows: rows handled" + where, expected_handled, handled);
 }
 
 void run(const std::uint8_t* data, std::size_t size) {
@@ -58,6 +111,8 @@ void run(const std::uint8_t* data, std::size_t size) {
     replace_all(search, replacement, in_place);
     Row result(std::string_view("untouched"));
     const bool found = replace_all(search, replacement, row, result);
+
+    check_plain_rows(search, replacement, row, setup & 8 ? 4096 : 1 + (setup >> 6));
 
     if (!model::two_pass_replace_ends(search, replacement)) return;
     const std::string expected = model::replace_all(search, replacement, row);

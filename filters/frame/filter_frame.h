@@ -71,24 +71,48 @@ void print_filter_help(OutStream& out, const FilterHelp& help);
 /// sees the words.
 int run_filter(int argc, const char* const* argv, const FilterHelp& help, int (*body)(FilterRun&));
 
-/// Row loop: every row of the input through `write_transformed`, which
-/// receives the row's bytes (valid until it returns) and the output stream,
-/// and writes the same bytes for the same row. A run of empty rows is
-/// transformed once and its output repeated.
+/// One row of the row loop, or a run of empty rows: each row through
+/// `write_transformed`, which receives the row's bytes (valid until it
+/// returns) and the output stream, and writes the same bytes for the same
+/// row. A run of empty rows is transformed once and its output repeated.
+template <class Fn>
+void transform_next_rows(FilterRun& run, Fn&& write_transformed) {
+    if (std::size_t empty = run.in.take_empty_rows(); empty > 0) {
+        const std::uint64_t before = run.out.position();
+        write_transformed(std::string_view{}, run.out);
+        const auto written = static_cast<std::size_t>(run.out.position() - before);
+        if (!run.out.repeat_last(written, empty - 1)) {
+            // It went out in part already: one row at a time.
+            for (std::size_t k = 1; k < empty; ++k) write_transformed({}, run.out);
+        }
+        return;
+    }
+    write_transformed(run.in.next_row(), run.out);
+}
+
+/// Row loop: every row of the input through `write_transformed` (see
+/// transform_next_rows()).
 template <class Fn>
 void for_each_row(FilterRun& run, Fn&& write_transformed) {
+    while (!run.in.at_end_of_input()) transform_next_rows(run, write_transformed);
+}
+
+/// Row loop with a fast path: each stretch of plain rows ahead (ended by
+/// CR LF, each at most `limit` bytes, see InStream::peek_plain_rows()) goes
+/// first to `write_plain_rows`, which writes the rows it can take as
+/// `write_transformed` would and returns the length of those rows; the
+/// rest go row by row.
+template <class Stretch, class Fn>
+void for_each_row(FilterRun& run, std::size_t limit, Stretch&& write_plain_rows,
+                  Fn&& write_transformed) {
     while (!run.in.at_end_of_input()) {
-        if (std::size_t empty = run.in.take_empty_rows(); empty > 0) {
-            const std::uint64_t before = run.out.position();
-            write_transformed(std::string_view{}, run.out);
-            const auto written = static_cast<std::size_t>(run.out.position() - before);
-            if (!run.out.repeat_last(written, empty - 1)) {
-                // It went out in part already: one row at a time.
-                for (std::size_t k = 1; k < empty; ++k) write_transformed({}, run.out);
+        if (std::span<unsigned char> rows = run.in.peek_plain_rows(limit); !rows.empty()) {
+            if (std::size_t size = write_plain_rows(rows, run.out); size > 0) {
+                run.in.consume_rows(size);
+                continue;
             }
-            continue;
         }
-        write_transformed(run.in.next_row(), run.out);
+        transform_next_rows(run, write_transformed);
     }
 }
 

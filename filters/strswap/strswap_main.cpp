@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "filters/frame/filter_frame.h"
+#include "filters/strswap/strswap.h"
 #include "support/replace.h"
 
 namespace nordtext {
@@ -37,13 +38,18 @@ int strswap(FilterRun& run) {
 
     run.open_filter_streams(row_buffer_size, row_buffer_size);
     Row replaced;
-    for_each_row(run, [&](std::string_view row, OutStream& out) {
-        if (replace_all(search, replacement, row, replaced)) {
-            out.write_row(replaced);
-        } else {
-            out.write_row(row);
-        }
-    });
+    for_each_row(
+        run, plain_row_limit(search, replacement),
+        [&](std::span<unsigned char> rows, OutStream& out) {
+            return swap_plain_rows(rows, search, replacement, out);
+        },
+        [&](std::string_view row, OutStream& out) {
+            if (replace_all(search, replacement, row, replaced)) {
+                out.write_row(replaced);
+            } else {
+                out.write_row(row);
+            }
+        });
     return 0;
 }
 

@@ -267,6 +267,7 @@ TEST(RowReading, LargeInputThroughPipeMatchesReference) {
              return (std::string(5, ' ') + row).substr(0, 255) + "\r\n";
          }},
         {{"ab", "XYZ"}, [](const std::string& row) { return swapped(row, "ab", "XYZ") + "\r\n"; }},
+        {{"ab", "ba"}, [](const std::string& row) { return swapped(row, "ab", "ba") + "\r\n"; }},
         {{"70", "/w", "/p"},
          [](const std::string& row) {
              std::string s;
@@ -279,7 +280,7 @@ TEST(RowReading, LargeInputThroughPipeMatchesReference) {
              return s;
          }},
     };
-    const char* programs[] = {"lshift", "lshift", "strswap", "rclamp"};
+    const char* programs[] = {"lshift", "lshift", "strswap", "strswap", "rclamp"};
 
     // The second time a byte 26 stands far into the input, after many
     // full reads, and more input follows it.
