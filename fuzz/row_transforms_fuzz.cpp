@@ -1,8 +1,10 @@
 // RCLAMP's and LSHIFT's row steps against their plain forms: RCLAMP's
 // fitting, cutting, wrapping and padding (every margin, pad byte and switch
 // set, written through an output stream of a random buffer size) and
-// LSHIFT's margin (any number, limited to -128..128).
+// LSHIFT's margin (any number, limited to -128..128); and both programs'
+// stretches of plain rows against their row steps.
 
+#include <span>
 #include <string>
 
 #include "filters/lshift/lshift.h"
@@ -32,10 +34,22 @@ void run(const std::uint8_t* data, std::size_t size) {
                                             : static_cast<long long>(input.in_range(0, 600)) - 300;
 
     std::string expected_clamped;
+    // The same rows as a stretch of plain rows: no CR inside, CR LF after
+    // each, none over 254 bytes.
+    std::string plain_rows;
+    std::string expected_shifted;
     {
         OutStream out(capture.fd(), buffer_size, false);
         while (input.left() > 0) {
             const std::string row = input.text(Row::capacity);
+            std::string plain = row.substr(0, Row::capacity - 1);
+            for (char& c : plain) {
+                if (c == '\r') c = 'r';
+            }
+            plain_rows += plain + "\r\n";
+            const ShiftedRow plain_shifted = shift_row(plain, static_cast<int>(left_margin));
+            expected_shifted +=
+                std::string(plain_shifted.blanks, ' ') + std::string(plain_shifted.text) + "\r\n";
             expected_clamped += model::clamp_row(row, settings.right_margin, settings.pad_character,
                                                  settings.pad_rows, settings.wrap_rows);
             write_clamped_row(row, settings, out);
@@ -50,6 +64,39 @@ void run(const std::uint8_t* data, std::size_t size) {
     check_bytes("write_clamped_row at margin " + std::to_string(settings.right_margin) +
                     (settings.pad_rows ? " /p" : "") + (settings.wrap_rows ? " /w" : ""),
                 expected_clamped, capture.contents());
+
+    // The stretches against the row steps.
+    const std::span<const unsigned char> stretch(
+        reinterpret_cast<const unsigned char*>(plain_rows.data()), plain_rows.size());
+    {
+        OutStream out(capture.fd(), buffer_size, false);
+        check_value("shift_plain_rows: all rows", plain_rows.size(),
+                    shift_plain_rows(stretch, static_cast<int>(left_margin), out));
+        out.flush();
+    }
+    check_bytes("shift_plain_rows by " + std::to_string(left_margin), expected_shifted,
+                capture.contents());
+    if (settings.pad_rows) return;
+    std::string expected_plain_clamped;
+    {
+        OutStream out(capture.fd(), buffer_size, false);
+        for (std::size_t at = 0; at < plain_rows.size();) {
+            const std::size_t cr = plain_rows.find('\r', at);
+            write_clamped_row(std::string_view(plain_rows).substr(at, cr - at), settings, out);
+            at = cr + 2;
+        }
+        out.flush();
+        expected_plain_clamped = capture.contents();
+    }
+    {
+        OutStream out(capture.fd(), buffer_size, false);
+        check_value("clamp_plain_rows: all rows", plain_rows.size(),
+                    clamp_plain_rows(stretch, settings, out));
+        out.flush();
+    }
+    check_bytes("clamp_plain_rows at margin " + std::to_string(settings.right_margin) +
+                    (settings.wrap_rows ? " /w" : ""),
+                expected_plain_clamped, capture.contents());
 }
 
 }  // namespace

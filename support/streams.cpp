@@ -213,7 +213,7 @@ std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
     return {buffer_.data() + next_, at - next_};
 }
 
-std::size_t InStream::take_empty_rows() {
+std::size_t InStream::take_empty_rows_from_here() {
     if (line_feed_may_follow_) settle_line_end();
     if (next_ == end_ && !refill()) return 0;
     std::size_t rows = 0;

@@ -82,7 +82,17 @@ class InStream {
     /// Consumes the empty rows at the front of the buffered input (line ends
     /// alone: CR LF, or a lone CR) and returns their number; 0 when the next
     /// row is not empty. Refills first when the buffer is used up.
-    std::size_t take_empty_rows();
+    /// True when the next row is known to be empty: a CR is the next byte
+    /// buffered.
+    bool next_row_is_empty() const {
+        return !line_feed_may_follow_ && next_ < end_ && buffer_[next_] == carriage_return;
+    }
+
+    std::size_t take_empty_rows() {
+        // The common case first: a row with bytes, whole in the buffer.
+        if (!line_feed_may_follow_ && next_ < end_ && buffer_[next_] != carriage_return) return 0;
+        return take_empty_rows_from_here();
+    }
 
     /// Consumes the first `size` bytes that peek_plain_rows() gave, which
     /// end with a row's CR LF; returns the number of rows in them.
@@ -95,6 +105,8 @@ class InStream {
   private:
     /// Reads the next block. False (and nothing read) at the end of input.
     bool refill();
+    /// take_empty_rows() once it may find any.
+    std::size_t take_empty_rows_from_here();
     /// Continues filling `row` from the input up to the line end or 255
     /// bytes, then consumes the line end (or the rest of an overlong line).
     void continue_row(Row& row);
@@ -260,6 +272,7 @@ class OutStream {
 
     /// Writes `count` copies of `byte`.
     void write_repeated(std::size_t count, unsigned char byte) {
+        if (count == 0) return;
         if (!show_as_utf8_ && buffer_.size() - used_ > count) {
             std::memset(buffer_.data() + used_, byte, count);
             used_ += count;

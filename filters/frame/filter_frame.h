@@ -106,6 +106,11 @@ template <class Stretch, class Fn>
 void for_each_row(FilterRun& run, std::size_t limit, Stretch&& write_plain_rows,
                   Fn&& write_transformed) {
     while (!run.in.at_end_of_input()) {
+        // A run of empty rows is repeated more cheaply still.
+        if (run.in.next_row_is_empty()) {
+            transform_next_rows(run, write_transformed);
+            continue;
+        }
         if (std::span<unsigned char> rows = run.in.peek_plain_rows(limit); !rows.empty()) {
             if (std::size_t size = write_plain_rows(rows, run.out); size > 0) {
                 run.in.consume_rows(size);

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
+
+#include "support/streams.h"
 
 namespace nordtext {
 
@@ -18,5 +21,10 @@ struct ShiftedRow {
 /// removes that many bytes from its start. The margin is first limited to
 /// -128..128; a row that grows beyond 255 bytes loses its end.
 ShiftedRow shift_row(std::string_view row, int margin);
+
+/// Writes the plain rows (each ended by CR LF) shifted as shift_row() gives
+/// them, each followed by CR LF; returns rows.size(). Rows that keep their
+/// bytes (margin 0) go out at once.
+std::size_t shift_plain_rows(std::span<const unsigned char> rows, int margin, OutStream& out);
 
 }  // namespace nordtext

@@ -43,12 +43,17 @@ int lshift(FilterRun& run) {
     if (!margin.ok) return argument_error_exit_code;
 
     run.open_filter_streams(row_buffer_size, row_buffer_size);
-    for_each_row(run, [&](std::string_view row, OutStream& out) {
-        // The whole number is limited, not its low 16 bits.
-        ShiftedRow shifted = shift_row(row, margin.full_value);
-        out.write_repeated(shifted.blanks, ' ');
-        out.write_row(shifted.text);
-    });
+    // The whole number is limited, not its low 16 bits.
+    for_each_row(
+        run, Row::capacity - 1,
+        [&](std::span<unsigned char> rows, OutStream& out) {
+            return shift_plain_rows(rows, margin.full_value, out);
+        },
+        [&](std::string_view row, OutStream& out) {
+            ShiftedRow shifted = shift_row(row, margin.full_value);
+            out.write_repeated(shifted.blanks, ' ');
+            out.write_row(shifted.text);
+        });
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "filters/rclamp/rclamp.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "support/number.h"
@@ -67,6 +68,28 @@ bool parse_switches(OutStream& out, const std::vector<std::string>& words,
         }
     }
     return true;
+}
+
+std::size_t clamp_plain_rows(std::span<const unsigned char> rows, const ClampSettings& settings,
+                             OutStream& out) {
+    const auto margin = static_cast<std::size_t>(settings.right_margin);
+    const unsigned char* row = rows.data();
+    const unsigned char* const end = row + rows.size();
+    const unsigned char* unchanged = row;  // rows from here on go out as they are
+    while (row < end) {
+        // Plain rows hold no CR but the one of their line end.
+        const auto* cr = static_cast<const unsigned char*>(std::memchr(row, '\r', end - row));
+        const auto length = static_cast<std::size_t>(cr - row);
+        if (length > margin) {
+            out.write(unchanged, static_cast<std::size_t>(row - unchanged));
+            write_clamped_row(std::string_view(reinterpret_cast<const char*>(row), length),
+                              settings, out);
+            unchanged = cr + 2;
+        }
+        row = cr + 2;
+    }
+    out.write(unchanged, static_cast<std::size_t>(end - unchanged));
+    return rows.size();
 }
 
 }  // namespace nordtext

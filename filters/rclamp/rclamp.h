@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,5 +64,11 @@ inline void write_clamped_row(std::string_view row, const ClampSettings& setting
     out.write_repeated(fitted.pad, settings.pad_character);
     out.end_line();
 }
+
+/// Writes the plain rows (each ended by CR LF) as write_clamped_row() does,
+/// the rows that keep their bytes (within the margin) going out together;
+/// returns rows.size(). Not when padding, which changes every short row.
+std::size_t clamp_plain_rows(std::span<const unsigned char> rows, const ClampSettings& settings,
+                             OutStream& out);
 
 }  // namespace nordtext

@@ -48,8 +48,19 @@ int rclamp(FilterRun& run) {
     if (!parse_switches(run.out, run.words, settings)) return argument_error_exit_code;
 
     run.open_filter_streams(row_buffer_size, row_buffer_size);
-    for_each_row(
-        run, [&](std::string_view row, OutStream& out) { write_clamped_row(row, settings, out); });
+    auto write_row = [&](std::string_view row, OutStream& out) {
+        write_clamped_row(row, settings, out);
+    };
+    if (settings.pad_rows) {
+        for_each_row(run, write_row);
+    } else {
+        for_each_row(
+            run, Row::capacity - 1,
+            [&](std::span<unsigned char> rows, OutStream& out) {
+                return clamp_plain_rows(rows, settings, out);
+            },
+            write_row);
+    }
     return 0;
 }
 

@@ -279,8 +279,24 @@ TEST(RowReading, LargeInputThroughPipeMatchesReference) {
              } while (at < row.size());
              return s;
          }},
+        {{"-3"},
+         [](const std::string& row) {
+             return row.substr(std::min<std::size_t>(3, row.size())) + "\r\n";
+         }},
+        {{"70", "/w"},
+         [](const std::string& row) {
+             std::string s;
+             std::size_t at = 0;
+             do {
+                 s += row.substr(at, 70) + "\r\n";
+                 at += 70;
+             } while (at < row.size());
+             return s;
+         }},
+        {{"70"}, [](const std::string& row) { return row.substr(0, 70) + "\r\n"; }},
     };
-    const char* programs[] = {"lshift", "lshift", "strswap", "strswap", "rclamp"};
+    const char* programs[] = {"lshift", "lshift", "strswap", "strswap",
+                              "rclamp", "lshift", "rclamp",  "rclamp"};
 
     // The second time a byte 26 stands far into the input, after many
     // full reads, and more input follows it.
