@@ -21,16 +21,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Building inputs and expected outputs
 
-/// `count` lines of `length` letters, each followed by `line_end`.
-std::string lines(int count, std::size_t length, std::string_view line_end = "\r\n") {
-    std::string s;
-    for (int i = 0; i < count; ++i) {
-        for (std::size_t k = 0; k < length; ++k) s += static_cast<char>('a' + (i + k) % 26);
-        s += line_end;
-    }
-    return s;
-}
-
 /// The text part of an input: everything before the first byte 26.
 std::string text_part(std::string_view input) {
     return std::string(input.substr(0, input.find('\x1a')));
@@ -130,18 +120,34 @@ TEST(Crdrop, DropsCarriageReturns) {
 TEST(Crdrop, TextTestAnswersThroughExitCode) {
     std::vector<Case> cases = {
         {"empty input", {"/t"}, "", "", 0},
-        {"10 lines of 80 letters", {"/t"}, lines(10, 80), "", 0},
-        {"252 letters + CR LF", {"/t"}, lines(1, 252), "", 0},
-        {"253 letters + CR LF", {"/t"}, lines(1, 253), "", 1},
-        {"last line of 254 letters, no line end", {"/t"}, lines(3, 20) + lines(1, 254, ""), "", 0},
-        {"last line of 255 letters, no line end", {"/t"}, lines(3, 20) + lines(1, 255, ""), "", 1},
-        {"both CRs of CR CR LF count (254)", {"/t"}, lines(1, 251, "\r\r\n"), "", 0},
-        {"both CRs of CR CR LF count (255)", {"/t"}, lines(1, 252, "\r\r\n"), "", 1},
-        {"a long line before a short one", {"/t"}, lines(1, 253) + lines(1, 1), "", 1},
-        {"line lengths do not add up", {"/t"}, lines(40, 252), "", 0},
-        {"a lone CR does not end a line", {"/t"}, lines(1, 200, "\r") + lines(1, 60), "", 1},
-        {"200 bytes with LF line ends only", {"/t"}, lines(20, 9, "\n"), "", 0},
-        {"300 bytes with LF line ends only", {"/t"}, lines(30, 9, "\n"), "", 1},
+        {"10 lines of 80 letters", {"/t"}, letter_lines(10, 80), "", 0},
+        {"252 letters + CR LF", {"/t"}, letter_lines(1, 252), "", 0},
+        {"253 letters + CR LF", {"/t"}, letter_lines(1, 253), "", 1},
+        {"last line of 254 letters, no line end",
+         {"/t"},
+         letter_lines(3, 20) + letter_lines(1, 254, ""),
+         "",
+         0},
+        {"last line of 255 letters, no line end",
+         {"/t"},
+         letter_lines(3, 20) + letter_lines(1, 255, ""),
+         "",
+         1},
+        {"both CRs of CR CR LF count (254)", {"/t"}, letter_lines(1, 251, "\r\r\n"), "", 0},
+        {"both CRs of CR CR LF count (255)", {"/t"}, letter_lines(1, 252, "\r\r\n"), "", 1},
+        {"a long line before a short one",
+         {"/t"},
+         letter_lines(1, 253) + letter_lines(1, 1),
+         "",
+         1},
+        {"line lengths do not add up", {"/t"}, letter_lines(40, 252), "", 0},
+        {"a lone CR does not end a line",
+         {"/t"},
+         letter_lines(1, 200, "\r") + letter_lines(1, 60),
+         "",
+         1},
+        {"200 bytes with LF line ends only", {"/t"}, letter_lines(20, 9, "\n"), "", 0},
+        {"300 bytes with LF line ends only", {"/t"}, letter_lines(30, 9, "\n"), "", 1},
         {"byte 0", {"/t"}, "ab" + bytes({0}) + "\r\n", "", 1},
         {"byte 0 after byte 26", {"/t"}, "ab\r\n" + eof_mark + bytes({0}), "", 0},
         {"tab, form feed, escape, bell, DEL",
@@ -149,9 +155,9 @@ TEST(Crdrop, TextTestAnswersThroughExitCode) {
          bytes({9, 12, 27, 7, 127, 10, 13, 32}) + "x\r\n",
          "",
          0},
-        {"capital T", {"/T"}, lines(2, 10), "", 0},
-        {"capital T, failing input", {"/T"}, lines(1, 253), "", 1},
-        {"words after the switch are ignored", {"/t", "/p"}, lines(2, 10), "", 0},
+        {"capital T", {"/T"}, letter_lines(2, 10), "", 0},
+        {"capital T, failing input", {"/T"}, letter_lines(1, 253), "", 1},
+        {"words after the switch are ignored", {"/t", "/p"}, letter_lines(2, 10), "", 0},
     };
     std::string upper_half;
     for (int b = 128; b < 256; ++b) {
@@ -163,7 +169,7 @@ TEST(Crdrop, TextTestAnswersThroughExitCode) {
                   18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 30, 31}) {
         cases.push_back({"non-text byte " + std::to_string(b),
                          {"/t"},
-                         lines(2, 10) + "x" + bytes({b}) + "y\r\n",
+                         letter_lines(2, 10) + "x" + bytes({b}) + "y\r\n",
                          "",
                          1});
     }
@@ -217,7 +223,7 @@ TEST(Filters, LargeInputThroughPipeLosesNothing) {
                    crdrop_output(input), 0);
     }
 
-    std::string text = lines(40000, 78);
+    std::string text = letter_lines(40000, 78);
     expect_run(run_program(program_path("crdrop"), {"/t"}, text, pipe_input()), "", 0);
     text[text.size() - 10] = '\0';
     expect_run(run_program(program_path("crdrop"), {"/t"}, text, pipe_input()), "", 1);

@@ -38,8 +38,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#define EXPECT_BYTES(expected, actual) EXPECT_PRED_FORMAT2(BytesEqual, expected, actual)
-
 // ---------------------------------------------------------------------------
 // The fault shim and the memory bound
 
@@ -372,9 +370,6 @@ const std::vector<Converter> converters = {
     {"bksweep", console_banner("BKSWEEP", "1.3", "16-Aug-89"),
      "Backspace filter is ON, Noise filter is OFF\n", true, false},
 };
-
-const std::string key_wait = "To continue: press \xAE\xCD\xBC";
-const std::string overwrite_prompt = "OVERWRITE (N,y)? ";
 
 /// The console up to the first check of the files.
 std::string opening(const Converter& c) {
@@ -713,15 +708,6 @@ TEST_F(ConverterFaults, ReadOnlyFileSystem) {
 
 // ---------------------------------------------------------------------------
 // File modes, as a user they bind (root ignores them)
-
-const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-
-std::optional<std::string> find_setpriv() {
-    for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv", "/usr/sbin/setpriv"}) {
-        if (::access(path, X_OK) == 0) return path;
-    }
-    return std::nullopt;
-}
 
 TEST_F(ConverterFaults, UnprivilegedUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can run the programs as another user";

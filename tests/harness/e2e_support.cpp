@@ -36,6 +36,15 @@ std::string describe_args(const std::vector<std::string>& args) {
     return s;
 }
 
+std::string letter_lines(int count, std::size_t length, std::string_view line_end) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < length; ++k) s += static_cast<char>('a' + (i + k) % 26);
+        s += line_end;
+    }
+    return s;
+}
+
 std::string line_at(std::string_view text, int index) {
     std::size_t start = 0;
     for (int i = 0; i < index; ++i) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ inline const std::string eof_mark(1, '\x1a');
 /// " 'a' 'b'" for the words a and b: the words of a command, for messages.
 std::string describe_args(const std::vector<std::string>& args);
 
+/// `count` lines of `length` lower-case letters each (line i starts at the
+/// i-th letter of the alphabet, so that no two neighbours are alike), each
+/// followed by `line_end`.
+std::string letter_lines(int count, std::size_t length, std::string_view line_end = "\r\n");
+
 /// Line `index` (from 0) of CR LF-ended text; empty when there is none.
 std::string line_at(std::string_view text, int index);
 
@@ -49,6 +55,10 @@ std::vector<std::string> split_rows(std::string_view input);
 /// environment: the tests that need UTF-8 say so.
 inline const std::vector<EnvSetting> plain_locale = {
     {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}};
+
+/// A locale that shows code page 437 as UTF-8 on a terminal.
+inline const std::vector<EnvSetting> utf8_locale = {
+    {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C.UTF-8"}};
 
 /// Standard input from a file, the plain locale.
 RunOptions file_input();
