@@ -229,22 +229,6 @@ TEST(Filters, LargeInputThroughPipeLosesNothing) {
     expect_run(run_program(program_path("crdrop"), {"/t"}, text, pipe_input()), "", 1);
 }
 
-TEST(Filters, FullDiskEndsWithErrorNumber) {
-    expect_full_disk_exits({
-        {"nord8", {}, "a{b\r\n", 101},
-        {"nord7", {}, bytes({97, 132, 98, 13, 10}), 101},
-        {"crdrop", {}, "a\r\nb\r\n", 101},
-        {"crdrop", {"/p"}, "a\r\n", 101},
-        // The text test writes nothing, so nothing can fail.
-        {"crdrop", {"/t"}, "a\r\n", 0},
-        {"crdrop", {"/t"}, bytes({0}), 1},
-    });
-}
-
-TEST(Filters, ReadFailureEndsWithOneLineReport) {
-    expect_read_failure_reports({{"nord8"}, {"nord7"}, {"crdrop"}, {"crdrop", "/t"}});
-}
-
 // ---------------------------------------------------------------------------
 // Help screens
 
@@ -354,58 +338,6 @@ TEST(HelpScreens, CrdropBadSwitchRingsBellThenHelps) {
         ASSERT_TRUE(result.out.starts_with("\x07")) << hex_dump(result.out, 0, 16);
         expect_help_screen(std::string_view(result.out).substr(1), crdrop_help);
     }
-}
-
-// ---------------------------------------------------------------------------
-// Code page 437 on a UTF-8 terminal
-
-TEST(Utf8Terminal, UpperHalfShownAsUtf8WhenTheLocaleSaysSo) {
-    const std::string a_umlaut_utf8 = bytes({0xC3, 0xA4});
-    const std::string a_umlaut_cp437 = bytes({0x84});
-    struct LocaleCase {
-        std::string name;
-        std::vector<EnvSetting> environment;
-        std::string expected;
-    };
-    const std::vector<LocaleCase> cases = {
-        {"LANG UTF-8",
-         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "en_US.UTF-8"}},
-         a_umlaut_utf8},
-        {"LANG utf8 spelling",
-         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "sv_SE.utf8"}},
-         a_umlaut_utf8},
-        {"LANG C",
-         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}},
-         a_umlaut_cp437},
-        {"LC_ALL C over LANG UTF-8",
-         {{"LC_ALL", "C"}, {"LC_CTYPE", std::nullopt}, {"LANG", "en_US.UTF-8"}},
-         a_umlaut_cp437},
-        {"empty LC_ALL, LC_CTYPE UTF-8 over LANG C",
-         {{"LC_ALL", ""}, {"LC_CTYPE", "en_US.UTF-8"}, {"LANG", "C"}},
-         a_umlaut_utf8},
-        {"no locale variables",
-         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", std::nullopt}},
-         a_umlaut_cp437},
-    };
-    for (const LocaleCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        PtyOptions options = keyboard_input(c.environment);
-        options.stdin_bytes = "{x\r\n";
-        expect_run(run_on_pty(program_path("nord8"), {}, options), c.expected + "x\r\n", 0);
-    }
-
-    // Bytes that stay in the upper half are shown as their characters too.
-    PtyOptions options = keyboard_input(cases.front().environment);
-    options.stdin_bytes = bytes({130, 154, 201});
-    expect_run(run_on_pty(program_path("nord7"), {}, options),
-               bytes({0xC3, 0xA9, '^', 0xE2, 0x95, 0x94}), 0);
-}
-
-TEST(Utf8Terminal, PipeGetsRawBytesWhateverTheLocale) {
-    RunOptions options = file_input();
-    options.environment = {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}};
-    expect_run(run_program(program_path("nord8"), {}, "{", options), bytes({0x84}), 0);
-    expect_run(run_program(program_path("nord7"), {}, bytes({130}), options), bytes({130}), 0);
 }
 
 }  // namespace

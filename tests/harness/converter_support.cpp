@@ -44,12 +44,6 @@ SmallTmpfs::~SmallTmpfs() {
     if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
 }
 
-void write_file(const std::string& path, std::string_view bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path);
-}
-
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;

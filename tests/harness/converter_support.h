@@ -57,9 +57,6 @@ class SmallTmpfs {
     std::string error_;
 };
 
-/// Writes `bytes` to `path`, replacing what was there.
-void write_file(const std::string& path, std::string_view bytes);
-
 /// True when `path` names something.
 bool exists(const std::string& path);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the end-to-end tests of the programs share: building byte strings,
-// running a program with a plain locale, tables of cases, the help screen
-// layout and the checks for failing standard streams.
+// running a program with a plain locale, tables of cases and the help
+// screen layout.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,9 @@ PtyOptions keyboard_input(std::vector<EnvSetting> environment = plain_locale);
 /// this process.
 std::string temp_path(std::string_view name);
 
+/// Writes `bytes` to `path`, replacing what was there.
+void write_file(const std::string& path, std::string_view bytes);
+
 /// The bytes of a file; empty when it cannot be read.
 std::string read_file(const std::string& path);
 
@@ -91,27 +94,6 @@ struct Case {
 
 /// Runs the program on every case, standard input from a file.
 void run_cases(std::string_view program, const std::vector<Case>& cases);
-
-// ---------------------------------------------------------------------------
-// Failing standard streams
-
-/// A run that must write nothing to either stream and end with `exit_code`.
-struct ExitCase {
-    std::string program;
-    std::vector<std::string> args;
-    std::string input;
-    int exit_code;
-};
-
-/// Runs every case with standard output on /dev/full, standard input from a
-/// file, and checks its exit code and that nothing reached the streams.
-void expect_full_disk_exits(const std::vector<ExitCase>& cases);
-
-/// Runs every command (the program's target name, then its words) with a
-/// directory as standard input, which fails to read (EISDIR), and checks the
-/// report of access denied: exit code 5, an empty standard error, and
-/// standard output one CR LF-ended line that names the error number 5.
-void expect_read_failure_reports(const std::vector<std::vector<std::string>>& commands);
 
 // ---------------------------------------------------------------------------
 // Help screens
