@@ -1,6 +1,9 @@
 #include "fuzz/models.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <system_error>
 
 namespace nordtext::model {
 
@@ -341,42 +344,52 @@ std::size_t find_noise(std::string_view stretch) {
 // ---- Arguments and names -------------------------------------------------------
 
 Number read_number(std::string_view a) {
-    const std::size_t n = a.size();
-    auto fail_at = [](std::size_t index) { return Number{false, 0, index + 1}; };
-    std::size_t i = 0;
-    while (i < n && a[i] == ' ') ++i;
+    // Refused at the 0-based index `at`: the caret stands in column at + 1.
+    auto refused_at = [](std::size_t at) { return Number{false, 0, at + 1}; };
+    std::size_t at = std::min(a.find_first_not_of(' '), a.size());
     bool negative = false;
-    if (i < n && (a[i] == '+' || a[i] == '-')) {
-        negative = a[i] == '-';
-        ++i;
+    if (at < a.size() && (a[at] == '+' || a[at] == '-')) {
+        negative = a[at] == '-';
+        ++at;
     }
-    std::uint64_t magnitude = 0;
-    if (i < n && a[i] == '$') {
-        ++i;
-        if (i == n) return fail_at(i);
-        int significant = 0;
-        for (; i < n; ++i) {
-            int digit = -1;
-            if (a[i] >= '0' && a[i] <= '9') digit = a[i] - '0';
-            if (a[i] >= 'A' && a[i] <= 'F') digit = a[i] - 'A' + 10;
-            if (a[i] >= 'a' && a[i] <= 'f') digit = a[i] - 'a' + 10;
-            if (digit < 0) return fail_at(i);
-            if (significant > 0 || digit != 0) significant += 1;
-            if (significant > 8) return fail_at(i);
-            magnitude = magnitude * 16 + static_cast<std::uint64_t>(digit);
-        }
+    const bool hexadecimal = at < a.size() && a[at] == '$';
+    if (hexadecimal) ++at;
+
+    // The digits: one or more, and nothing may follow them.
+    const std::string_view rest = a.substr(at);
+    const std::size_t count = std::min(
+        rest.find_first_not_of(hexadecimal ? "0123456789ABCDEFabcdef" : "0123456789"), rest.size());
+    if (count == 0) return refused_at(at);
+    const std::string_view digits = rest.substr(0, count);
+
+    // The digit that makes the number too large, when one does; it is
+    // refused before anything that follows the digits.
+    std::size_t too_large = count;
+    if (hexadecimal) {
+        const std::size_t first_significant = std::min(digits.find_first_not_of('0'), count);
+        if (count - first_significant > 8) too_large = first_significant + 8;
     } else {
-        if (i == n) return fail_at(i);
-        for (; i < n; ++i) {
-            if (a[i] < '0' || a[i] > '9') return fail_at(i);
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(a[i] - '0');
-            if (magnitude > 2147483647) return fail_at(i);
+        // A number never shrinks as digits are added: the first digit whose
+        // number the standard conversion cannot hold in 32 signed bits is the
+        // one refused.
+        auto fits = [&](std::size_t length) {
+            std::int32_t ignored = 0;
+            return std::from_chars(digits.data(), digits.data() + length, ignored).ec ==
+                   std::errc{};
+        };
+        if (!fits(count)) {
+            too_large = 0;
+            while (fits(too_large + 1)) ++too_large;
         }
     }
-    // The 32 bits of the number, negated in two's complement for a minus.
-    auto bits = static_cast<std::uint32_t>(magnitude);
-    if (negative) bits = ~bits + 1;
-    return {true, static_cast<std::int32_t>(bits), 0};
+    if (too_large < count) return refused_at(at + too_large);
+    if (count < rest.size()) return refused_at(at + count);
+
+    std::uint32_t magnitude = 0;
+    std::from_chars(digits.data(), digits.data() + count, magnitude, hexadecimal ? 16 : 10);
+    const std::int64_t number = negative ? -std::int64_t{magnitude} : std::int64_t{magnitude};
+    // Its 32 bits as a signed number: $FFFFFFFF is -1.
+    return {true, static_cast<std::int32_t>(static_cast<std::uint32_t>(number)), 0};
 }
 
 namespace {

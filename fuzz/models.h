@@ -2,9 +2,10 @@
 
 // Reference models: each routine that the suite makes fast (vector loops,
 // bit indexes, views into buffers, single-pass rewrites) written once more
-// the plain way, a byte at a time, straight from the rule it follows. The
-// models are slow and obvious on purpose; the fuzz targets run both forms on
-// the same input and stop at the first difference.
+// the plain way, mostly a byte at a time, straight from the rule it follows
+// and never from the routine's code. The models are slow and obvious on
+// purpose; the fuzz targets run both forms on the same input and stop at
+// the first difference.
 
 #include <cstddef>
 #include <cstdint>
@@ -108,7 +109,11 @@ struct Number {
     std::int32_t value;          ///< the whole 32-bit value when ok
     std::size_t error_position;  ///< 1-based; 0 when ok
 };
-/// Reads a number argument one character at a time.
+/// Reads a number argument by its rule, the way a reader of the rule would
+/// check it rather than a character at a time: blanks, a sign, then a run
+/// of decimal digits (the standard conversion says whether it fits 32
+/// signed bits, and where it stops fitting) or "$" and a run of hexadecimal
+/// digits (at most eight after the leading zeros); nothing may follow.
 Number read_number(std::string_view argument);
 
 std::optional<std::string> check_file_name(std::string_view name);

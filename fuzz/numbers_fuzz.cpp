@@ -1,6 +1,6 @@
-// Number arguments against a digit-by-digit reading: read_number's value
-// (the low 16 bits of the 32-bit number) and the column it stops at, and
-// parse_value's report with its caret.
+// Number arguments against a reading of the rule with the standard
+// library's conversion: read_number's 32-bit number and the column it stops
+// at, and parse_value's result and report with its caret.
 
 #include <string>
 
@@ -32,16 +32,14 @@ void run(const std::uint8_t* data, std::size_t size) {
     const std::string what = "read_number of " + shown(argument);
     check_value(what + ": ok", expected.ok, got.ok);
     check_value(what + ": error position", expected.error_position, got.error_position);
-    const auto low_bits = static_cast<std::int16_t>(static_cast<std::uint32_t>(expected.value));
-    check_value(what + ": value", low_bits, got.value);
-    check_value(what + ": full value", expected.value, got.full_value);
+    check_value(what + ": value", expected.value, got.full_value);
 
     std::string report;
     {
         OutStream out(capture.fd(), 4096, false);
         const NumberValue parsed = parse_value(out, argument);
         check_value(what + ": parse_value ok", expected.ok, parsed.ok);
-        check_value(what + ": parse_value value", low_bits, parsed.value);
+        check_value(what + ": parse_value value", expected.value, parsed.full_value);
         out.flush();
     }
     if (!expected.ok) {

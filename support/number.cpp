@@ -13,7 +13,7 @@ int hex_digit(char c) {
 }
 
 NumberValue failure_at(std::size_t index) {
-    return {0, false, index + 1};
+    return {false, index + 1};
 }
 
 }  // namespace
@@ -48,9 +48,8 @@ NumberValue read_number(std::string_view a) {
             magnitude = static_cast<std::uint32_t>(next);
         }
     }
-    std::uint32_t number = negative ? 0u - magnitude : magnitude;
-    return {static_cast<std::int16_t>(static_cast<std::uint16_t>(number & 0xFFFFu)), true, 0,
-            static_cast<std::int32_t>(number)};
+    const std::uint32_t number = negative ? 0u - magnitude : magnitude;
+    return {true, 0, static_cast<std::int32_t>(number)};
 }
 
 NumberValue parse_value(OutStream& out, std::string_view argument) {

@@ -10,8 +10,7 @@ namespace nordtext {
 
 /// The outcome of reading a number argument.
 struct NumberValue {
-    /// The low 16 bits of the number, as a signed value; 0 on failure.
-    std::int16_t value;
+    /// True when the whole argument is a number.
     bool ok;
     /// 1-based position of the character where reading stopped, or one past
     /// the end when the text ran out too early; 0 on success.

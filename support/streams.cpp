@@ -17,9 +17,8 @@ namespace nordtext {
 
 namespace {
 
-constexpr std::size_t group = 64;
-
 std::size_t whole_groups(std::size_t size) {
+    constexpr std::size_t group = InStream::group;
     return (size + group - 1) / group * group;
 }
 
@@ -171,10 +170,10 @@ std::size_t count_bits(const std::uint64_t* words, std::size_t count) {
 
 std::size_t InStream::count_carriage_returns(std::size_t from, std::size_t to) const {
     if (from >= to) return 0;
-    const std::size_t first = from / 64;
-    const std::size_t last = (to - 1) / 64;
-    const std::uint64_t head = ~std::uint64_t{0} << (from % 64);
-    const std::uint64_t tail = ~std::uint64_t{0} >> (63 - (to - 1) % 64);
+    const std::size_t first = from / group;
+    const std::size_t last = (to - 1) / group;
+    const std::uint64_t head = ~std::uint64_t{0} << (from % group);
+    const std::uint64_t tail = ~std::uint64_t{0} >> (group - 1 - (to - 1) % group);
     if (first == last) {
         return static_cast<std::size_t>(std::popcount(carriage_returns_[first] & head & tail));
     }
@@ -193,15 +192,16 @@ std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
     std::size_t at = next_ < plain_end_ && limit == plain_limit_ ? plain_end_ : next_;
     plain_limit_ = limit;
     // Walks the CR bits one by one: each ends a row that starts at `at`.
-    std::size_t w = at / 64;
-    std::uint64_t bits = at == end_ ? 0 : carriage_returns_[w] & (~std::uint64_t{0} << (at % 64));
+    std::size_t w = at / group;
+    std::uint64_t bits =
+        at == end_ ? 0 : carriage_returns_[w] & (~std::uint64_t{0} << (at % group));
     for (;;) {
         while (bits == 0) {
-            if (++w * 64 >= end_) break;
+            if (++w * group >= end_) break;
             bits = carriage_returns_[w];
         }
         if (bits == 0) break;
-        const std::size_t cr = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        const std::size_t cr = w * group + static_cast<std::size_t>(std::countr_zero(bits));
         // Past end_ the last group holds stale bytes.
         if (cr >= end_ || cr - at > limit || cr + 1 == end_ || buffer_[cr + 1] != line_feed) {
             break;

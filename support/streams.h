@@ -28,6 +28,10 @@ inline constexpr unsigned char line_feed = 10;
 /// first byte 26. A failed read throws IoFailure.
 class InStream {
   public:
+    /// The bytes that one 64-bit word of the CR index stands for; the buffer
+    /// holds whole groups.
+    static constexpr std::size_t group = 64;
+
     InStream(int fd, std::size_t buffer_size);
 
     /// Typed text as a file would hold it (BlockReader): set before the
@@ -128,14 +132,14 @@ class InStream {
     /// Bytes of the last group past end_ may be stale; limit <= end_ keeps
     /// them out.
     std::size_t find_carriage_return(std::size_t from, std::size_t limit) const {
-        std::size_t w = from / 64;
-        std::uint64_t bits = carriage_returns_[w] & (~std::uint64_t{0} << (from % 64));
+        std::size_t w = from / group;
+        std::uint64_t bits = carriage_returns_[w] & (~std::uint64_t{0} << (from % group));
         for (;;) {
             if (bits != 0) {
-                std::size_t at = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                std::size_t at = w * group + static_cast<std::size_t>(std::countr_zero(bits));
                 return std::min(at, limit);
             }
-            if (++w * 64 >= limit) return limit;
+            if (++w * group >= limit) return limit;
             bits = carriage_returns_[w];
         }
     }
@@ -179,7 +183,7 @@ class InStream {
     std::size_t plain_end_ = 0;
     std::size_t plain_limit_ = 0;  // the row limit that look was made with
     Row spill_;                    // rows that do not lie whole in the buffer
-    // Bit k of word w is set when byte 64w+k of the block is a CR. Built
+    // Bit k of word w is set when byte group*w+k of the block is a CR. Built
     // when rows are first read from a block, which makes finding the end of
     // each row cheap.
     std::vector<std::uint64_t> carriage_returns_;
@@ -231,7 +235,8 @@ class OutStream {
     /// terminal adds the CR to a bare LF by itself). Rows always end in
     /// CR LF.
     void set_line_end(std::string_view line_end) { line_end_ = line_end; }
-    /// Writes the text followed by CR LF.
+    /// Writes the text followed by the line end (CR LF, or what
+    /// set_line_end() chose: the console ends its lines with LF).
     void write_line(std::string_view text) {
         write_text(text);
         end_line();

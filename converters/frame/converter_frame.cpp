@@ -93,8 +93,7 @@ bool flag(const Converter& converter, const SwitchFlags& flags, std::string_view
 class CopyRun {
   public:
     CopyRun(Console& console, const Converter& converter, const SwitchFlags& flags,
-            const std::string& source_name, const std::string& destination_name,
-            bool destination_not_console)
+            const std::string& source_name, const std::string& destination_name, bool to_console)
         : console_(console),
           converter_(converter),
           rules_(converter.copy),
@@ -103,7 +102,7 @@ class CopyRun {
           destination_name_(destination_name),
           shown_source_(shown_name(source_name)),
           shown_destination_(shown_name(destination_name)),
-          to_console_(!destination_not_console),
+          to_console_(to_console),
           paging_(to_console_ && flag(converter, flags, "/m")),
           progress_(rules_.show_progress && !to_console_) {}
 
@@ -371,19 +370,18 @@ void run(Console& console, const Converter& converter, const std::vector<std::st
     if (converter.echo_switches != nullptr) converter.echo_switches(console, flags);
 
     check_source(console, names.source);
-    const bool destination_not_console =
-        check_destination(console, names.source, names.destination);
-    if (!destination_not_console && converter.key_wait_before_console_rows) {
+    // check_destination() gives the not_console flag: true for anything but
+    // the console.
+    const bool to_console = !check_destination(console, names.source, names.destination);
+    if (to_console && converter.key_wait_before_console_rows) {
         wait_for_enter(console);
     }
-    CopyRun copy(console, converter, flags, names.source, names.destination,
-                 destination_not_console);
+    CopyRun copy(console, converter, flags, names.source, names.destination, to_console);
     const std::uint64_t rows = copy.copy();
 
     // Devices get no report, except NUL.
     if (!is_device_name(names.destination) || to_lower(names.destination) == "nul") {
-        report_file_ready(console, names.destination, destination_not_console,
-                          copy.destination_size(), rows);
+        report_file_ready(console, names.destination, !to_console, copy.destination_size(), rows);
     }
     console.end_line();
     const LocalTime now = host::local_time_now();

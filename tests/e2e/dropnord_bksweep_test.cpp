@@ -70,16 +70,9 @@ std::string echo_line(bool noise) {
     return std::string("Backspace filter is ON, Noise filter is ") + (noise ? "ON" : "OFF") + "\n";
 }
 
-std::string report_line(const std::string& destination, std::size_t size, std::size_t rows) {
-    return "FILE " + destination + " READY, SIZE " + std::to_string(size) + " BYTES, " +
-           std::to_string(rows) + " ROWS\n";
-}
-
 std::string long_row_warning(const std::string& source) {
     return "WARNING: A ROW IN " + source + " EXCEEDS 254 CHARACTERS\n";
 }
-
-const std::string key_wait = "To continue: press \xAE\xCD\xBC";
 
 const std::string dropnord_usage_line =
     "Usage: DROPNORD SourceFile DestinationFile [/p (pause)] [/m (more)]\n";
@@ -176,7 +169,7 @@ class ConverterRun : public ::testing::Test {
     std::string finished(std::string_view banner, std::string_view before_report, std::size_t size,
                          std::size_t rows) const {
         return std::string(banner) + "\n" + std::string(before_report) +
-               report_line(destination, size, rows) + masked_date_line;
+               ready_line(destination, size, rows) + masked_date_line;
     }
 
     ScratchDir dir;
@@ -532,7 +525,7 @@ TEST_F(Bksweep, RunsWithoutATerminal) {
         std::string expected = bksweep_banner + "\n" + echo_line(false) + "FILE " + destination +
                                " ALREADY EXISTS\nOVERWRITE (N,y)? " + c.dialogue;
         if (c.exit_code == 0)
-            expected += "Working \n" + report_line(destination, 4, 1) + masked_date_line;
+            expected += "Working \n" + ready_line(destination, 4, 1) + masked_date_line;
         EXPECT_EQ(expected, mask_clock(result.err));
         EXPECT_EQ(c.exit_code == 0 ? "ac\r\n" : old, read_file(destination));
         EXPECT_EQ(text, read_file(source));

@@ -1,13 +1,14 @@
 // End-to-end tests of what the six stream filters share through their
 // frame: standard streams that are one file, that are non-blocking, that
-// meet a file-size limit or fail part way through, and rows typed at a
-// terminal.
+// meet a file-size limit or fail part way through, rows typed at a
+// terminal, and code page 437 shown on a UTF-8 terminal.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,13 +50,6 @@ std::string output_of(const Filtering& filtering, std::string input) {
 
 std::string describe(const Filtering& filtering) {
     return filtering.program + describe_args(filtering.args);
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file) << path;
-    ASSERT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
 }
 
 TEST(FilterFrame, FileSizeLimitEndsWithDiskFull) {
@@ -206,6 +200,73 @@ TEST(FilterFrame, EnterTypedAtATerminalEndsARow) {
     for (const Case& c : cases) run("lshift", c);
     run("strswap", {"LF", {"b", "B"}, "abc\nbcd\n", "aBc\r\nBcd\r\n", 0});
     run("rclamp", {"LF", {"3", "/p"}, "abcd\ne\n", "abc\r\ne  \r\n", 0});
+}
+
+// ---------------------------------------------------------------------------
+// Code page 437 on a UTF-8 terminal
+
+TEST(Utf8Terminal, UpperHalfShownAsUtf8WhenTheLocaleSaysSo) {
+    const std::string a_umlaut_utf8 = bytes({0xC3, 0xA4});
+    const std::string a_umlaut_cp437 = bytes({0x84});
+    struct LocaleCase {
+        std::string name;
+        std::vector<EnvSetting> environment;
+        std::string a_umlaut;  // as the terminal receives it
+    };
+    const std::vector<LocaleCase> cases = {
+        {"LANG UTF-8",
+         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "en_US.UTF-8"}},
+         a_umlaut_utf8},
+        {"LANG utf8 spelling",
+         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "sv_SE.utf8"}},
+         a_umlaut_utf8},
+        {"LANG C",
+         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}},
+         a_umlaut_cp437},
+        {"LC_ALL C over LANG UTF-8",
+         {{"LC_ALL", "C"}, {"LC_CTYPE", std::nullopt}, {"LANG", "en_US.UTF-8"}},
+         a_umlaut_cp437},
+        {"empty LC_ALL, LC_CTYPE UTF-8 over LANG C",
+         {{"LC_ALL", ""}, {"LC_CTYPE", "en_US.UTF-8"}, {"LANG", "C"}},
+         a_umlaut_utf8},
+        {"no locale variables",
+         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", std::nullopt}},
+         a_umlaut_cp437},
+    };
+    // A byte filter that makes the letter, and a row filter that passes it
+    // on: both write through the frame's output.
+    struct TerminalRun {
+        std::string program;
+        std::vector<std::string> args;
+        std::string input;
+        std::string after_letter;
+    };
+    const std::vector<TerminalRun> runs = {
+        {"nord8", {}, "{x\r\n", "x\r\n"},
+        {"strswap", {"x", "y"}, a_umlaut_cp437 + "x\r\n", "y\r\n"},
+    };
+    for (const LocaleCase& c : cases) {
+        for (const TerminalRun& run : runs) {
+            SCOPED_TRACE(run.program + describe_args(run.args) + ", " + c.name);
+            PtyOptions options = keyboard_input(c.environment);
+            options.stdin_bytes = run.input;
+            expect_run(run_on_pty(program_path(run.program), run.args, options),
+                       c.a_umlaut + run.after_letter, 0);
+        }
+    }
+
+    // Bytes that stay in the upper half are shown as their characters too.
+    PtyOptions options = keyboard_input(cases.front().environment);
+    options.stdin_bytes = bytes({130, 154, 201});
+    expect_run(run_on_pty(program_path("nord7"), {}, options),
+               bytes({0xC3, 0xA9, '^', 0xE2, 0x95, 0x94}), 0);
+}
+
+TEST(Utf8Terminal, PipeGetsRawBytesWhateverTheLocale) {
+    RunOptions options = file_input();
+    options.environment = {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}};
+    expect_run(run_program(program_path("nord8"), {}, "{", options), bytes({0x84}), 0);
+    expect_run(run_program(program_path("nord7"), {}, bytes({130}), options), bytes({130}), 0);
 }
 
 }  // namespace

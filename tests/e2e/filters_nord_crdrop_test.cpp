@@ -21,16 +21,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // Building inputs and expected outputs
 
-/// `count` lines of `length` letters, each followed by `line_end`.
-std::string lines(int count, std::size_t length, std::string_view line_end = "\r\n") {
-    std::string s;
-    for (int i = 0; i < count; ++i) {
-        for (std::size_t k = 0; k < length; ++k) s += static_cast<char>('a' + (i + k) % 26);
-        s += line_end;
-    }
-    return s;
-}
-
 /// The text part of an input: everything before the first byte 26.
 std::string text_part(std::string_view input) {
     return std::string(input.substr(0, input.find('\x1a')));
@@ -130,18 +120,34 @@ TEST(Crdrop, DropsCarriageReturns) {
 TEST(Crdrop, TextTestAnswersThroughExitCode) {
     std::vector<Case> cases = {
         {"empty input", {"/t"}, "", "", 0},
-        {"10 lines of 80 letters", {"/t"}, lines(10, 80), "", 0},
-        {"252 letters + CR LF", {"/t"}, lines(1, 252), "", 0},
-        {"253 letters + CR LF", {"/t"}, lines(1, 253), "", 1},
-        {"last line of 254 letters, no line end", {"/t"}, lines(3, 20) + lines(1, 254, ""), "", 0},
-        {"last line of 255 letters, no line end", {"/t"}, lines(3, 20) + lines(1, 255, ""), "", 1},
-        {"both CRs of CR CR LF count (254)", {"/t"}, lines(1, 251, "\r\r\n"), "", 0},
-        {"both CRs of CR CR LF count (255)", {"/t"}, lines(1, 252, "\r\r\n"), "", 1},
-        {"a long line before a short one", {"/t"}, lines(1, 253) + lines(1, 1), "", 1},
-        {"line lengths do not add up", {"/t"}, lines(40, 252), "", 0},
-        {"a lone CR does not end a line", {"/t"}, lines(1, 200, "\r") + lines(1, 60), "", 1},
-        {"200 bytes with LF line ends only", {"/t"}, lines(20, 9, "\n"), "", 0},
-        {"300 bytes with LF line ends only", {"/t"}, lines(30, 9, "\n"), "", 1},
+        {"10 lines of 80 letters", {"/t"}, letter_lines(10, 80), "", 0},
+        {"252 letters + CR LF", {"/t"}, letter_lines(1, 252), "", 0},
+        {"253 letters + CR LF", {"/t"}, letter_lines(1, 253), "", 1},
+        {"last line of 254 letters, no line end",
+         {"/t"},
+         letter_lines(3, 20) + letter_lines(1, 254, ""),
+         "",
+         0},
+        {"last line of 255 letters, no line end",
+         {"/t"},
+         letter_lines(3, 20) + letter_lines(1, 255, ""),
+         "",
+         1},
+        {"both CRs of CR CR LF count (254)", {"/t"}, letter_lines(1, 251, "\r\r\n"), "", 0},
+        {"both CRs of CR CR LF count (255)", {"/t"}, letter_lines(1, 252, "\r\r\n"), "", 1},
+        {"a long line before a short one",
+         {"/t"},
+         letter_lines(1, 253) + letter_lines(1, 1),
+         "",
+         1},
+        {"line lengths do not add up", {"/t"}, letter_lines(40, 252), "", 0},
+        {"a lone CR does not end a line",
+         {"/t"},
+         letter_lines(1, 200, "\r") + letter_lines(1, 60),
+         "",
+         1},
+        {"200 bytes with LF line ends only", {"/t"}, letter_lines(20, 9, "\n"), "", 0},
+        {"300 bytes with LF line ends only", {"/t"}, letter_lines(30, 9, "\n"), "", 1},
         {"byte 0", {"/t"}, "ab" + bytes({0}) + "\r\n", "", 1},
         {"byte 0 after byte 26", {"/t"}, "ab\r\n" + eof_mark + bytes({0}), "", 0},
         {"tab, form feed, escape, bell, DEL",
@@ -149,9 +155,9 @@ TEST(Crdrop, TextTestAnswersThroughExitCode) {
          bytes({9, 12, 27, 7, 127, 10, 13, 32}) + "x\r\n",
          "",
          0},
-        {"capital T", {"/T"}, lines(2, 10), "", 0},
-        {"capital T, failing input", {"/T"}, lines(1, 253), "", 1},
-        {"words after the switch are ignored", {"/t", "/p"}, lines(2, 10), "", 0},
+        {"capital T", {"/T"}, letter_lines(2, 10), "", 0},
+        {"capital T, failing input", {"/T"}, letter_lines(1, 253), "", 1},
+        {"words after the switch are ignored", {"/t", "/p"}, letter_lines(2, 10), "", 0},
     };
     std::string upper_half;
     for (int b = 128; b < 256; ++b) {
@@ -163,7 +169,7 @@ TEST(Crdrop, TextTestAnswersThroughExitCode) {
                   18, 19, 20, 21, 22, 23, 24, 25, 28, 29, 30, 31}) {
         cases.push_back({"non-text byte " + std::to_string(b),
                          {"/t"},
-                         lines(2, 10) + "x" + bytes({b}) + "y\r\n",
+                         letter_lines(2, 10) + "x" + bytes({b}) + "y\r\n",
                          "",
                          1});
     }
@@ -217,26 +223,10 @@ TEST(Filters, LargeInputThroughPipeLosesNothing) {
                    crdrop_output(input), 0);
     }
 
-    std::string text = lines(40000, 78);
+    std::string text = letter_lines(40000, 78);
     expect_run(run_program(program_path("crdrop"), {"/t"}, text, pipe_input()), "", 0);
     text[text.size() - 10] = '\0';
     expect_run(run_program(program_path("crdrop"), {"/t"}, text, pipe_input()), "", 1);
-}
-
-TEST(Filters, FullDiskEndsWithErrorNumber) {
-    expect_full_disk_exits({
-        {"nord8", {}, "a{b\r\n", 101},
-        {"nord7", {}, bytes({97, 132, 98, 13, 10}), 101},
-        {"crdrop", {}, "a\r\nb\r\n", 101},
-        {"crdrop", {"/p"}, "a\r\n", 101},
-        // The text test writes nothing, so nothing can fail.
-        {"crdrop", {"/t"}, "a\r\n", 0},
-        {"crdrop", {"/t"}, bytes({0}), 1},
-    });
-}
-
-TEST(Filters, ReadFailureEndsWithOneLineReport) {
-    expect_read_failure_reports({{"nord8"}, {"nord7"}, {"crdrop"}, {"crdrop", "/t"}});
 }
 
 // ---------------------------------------------------------------------------
@@ -348,58 +338,6 @@ TEST(HelpScreens, CrdropBadSwitchRingsBellThenHelps) {
         ASSERT_TRUE(result.out.starts_with("\x07")) << hex_dump(result.out, 0, 16);
         expect_help_screen(std::string_view(result.out).substr(1), crdrop_help);
     }
-}
-
-// ---------------------------------------------------------------------------
-// Code page 437 on a UTF-8 terminal
-
-TEST(Utf8Terminal, UpperHalfShownAsUtf8WhenTheLocaleSaysSo) {
-    const std::string a_umlaut_utf8 = bytes({0xC3, 0xA4});
-    const std::string a_umlaut_cp437 = bytes({0x84});
-    struct LocaleCase {
-        std::string name;
-        std::vector<EnvSetting> environment;
-        std::string expected;
-    };
-    const std::vector<LocaleCase> cases = {
-        {"LANG UTF-8",
-         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "en_US.UTF-8"}},
-         a_umlaut_utf8},
-        {"LANG utf8 spelling",
-         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "sv_SE.utf8"}},
-         a_umlaut_utf8},
-        {"LANG C",
-         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}},
-         a_umlaut_cp437},
-        {"LC_ALL C over LANG UTF-8",
-         {{"LC_ALL", "C"}, {"LC_CTYPE", std::nullopt}, {"LANG", "en_US.UTF-8"}},
-         a_umlaut_cp437},
-        {"empty LC_ALL, LC_CTYPE UTF-8 over LANG C",
-         {{"LC_ALL", ""}, {"LC_CTYPE", "en_US.UTF-8"}, {"LANG", "C"}},
-         a_umlaut_utf8},
-        {"no locale variables",
-         {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", std::nullopt}},
-         a_umlaut_cp437},
-    };
-    for (const LocaleCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        PtyOptions options = keyboard_input(c.environment);
-        options.stdin_bytes = "{x\r\n";
-        expect_run(run_on_pty(program_path("nord8"), {}, options), c.expected + "x\r\n", 0);
-    }
-
-    // Bytes that stay in the upper half are shown as their characters too.
-    PtyOptions options = keyboard_input(cases.front().environment);
-    options.stdin_bytes = bytes({130, 154, 201});
-    expect_run(run_on_pty(program_path("nord7"), {}, options),
-               bytes({0xC3, 0xA9, '^', 0xE2, 0x95, 0x94}), 0);
-}
-
-TEST(Utf8Terminal, PipeGetsRawBytesWhateverTheLocale) {
-    RunOptions options = file_input();
-    options.environment = {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}};
-    expect_run(run_program(program_path("nord8"), {}, "{", options), bytes({0x84}), 0);
-    expect_run(run_program(program_path("nord7"), {}, bytes({130}), options), bytes({130}), 0);
 }
 
 }  // namespace

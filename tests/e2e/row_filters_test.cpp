@@ -550,52 +550,5 @@ TEST(Rclamp, ArgumentErrorsReportedWithExitCode1) {
         });
 }
 
-// ---------------------------------------------------------------------------
-// Failures of the standard streams
-
-TEST(RowFilterFailures, FullDiskEndsWithErrorNumber) {
-    expect_full_disk_exits({
-        {"strswap", {"a", "b"}, "abc\r\n", 101},
-        {"lshift", {"4"}, "abc\r\n", 101},
-        {"rclamp", {"10", "/w", "/p"}, "abc\r\n", 101},
-        {"strswap", {}, "", 101},
-        {"lshift", {"?"}, "", 101},
-        {"rclamp", {"/h"}, "", 101},
-        {"lshift", {"12x"}, "abc\r\n", 101},
-        {"rclamp", {"249"}, "abc\r\n", 101},
-        {"rclamp", {"/p"}, "abc\r\n", 101},
-        {"rclamp", {"10", "/pad"}, "abc\r\n", 101},
-        // Nothing to write, so nothing fails.
-        {"strswap", {"a", "b"}, "", 0},
-        {"lshift", {"4"}, eof_mark + "abc\r\n", 0},
-    });
-}
-
-TEST(RowFilterFailures, ReadFailureEndsWithOneLineReport) {
-    expect_read_failure_reports({{"strswap", "a", "b"}, {"lshift", "0"}, {"rclamp", "10"}});
-}
-
-// ---------------------------------------------------------------------------
-// Code page 437 on a UTF-8 terminal
-
-TEST(RowFilterTerminal, UpperHalfShownAsUtf8WhenTheLocaleSaysSo) {
-    struct LocaleCase {
-        std::string name;
-        std::string lang;
-        std::string expected;
-    };
-    const std::vector<LocaleCase> cases = {
-        {"LANG UTF-8", "en_US.UTF-8", bytes({0xC3, 0xA4}) + "y\r\n"},
-        {"LANG C", "C", bytes({0x84}) + "y\r\n"},
-    };
-    for (const LocaleCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        PtyOptions options = keyboard_input(
-            {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", c.lang}});
-        options.stdin_bytes = bytes({0x84}) + "x\r\n";
-        expect_run(run_on_pty(program_path("strswap"), {"x", "y"}, options), c.expected, 0);
-    }
-}
-
 }  // namespace
 }  // namespace nordtext::test

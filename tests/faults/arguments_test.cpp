@@ -20,8 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#define EXPECT_BYTES(expected, actual) EXPECT_PRED_FORMAT2(BytesEqual, expected, actual)
-
 const std::string hundred_kb(102400, 'x');
 
 std::string blanks(std::size_t count) {

@@ -38,8 +38,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-#define EXPECT_BYTES(expected, actual) EXPECT_PRED_FORMAT2(BytesEqual, expected, actual)
-
 // ---------------------------------------------------------------------------
 // The fault shim and the memory bound
 
@@ -310,6 +308,69 @@ TEST(FilterFaults, StandardInput) {
     }
 }
 
+// Every kind of run, not only filtering, meets a full disk and a failing
+// read the same way: help screens, argument errors and CRDROP's text test.
+
+/// A command, its input, and the exit status it gives with standard output
+/// on a full disk.
+struct FullDiskRun {
+    std::string program;
+    std::vector<std::string> args;
+    std::string input;
+    int exit_code;
+};
+
+const std::vector<FullDiskRun> full_disk_runs = {
+    {"nord8", {}, "a{b\r\n", 101},
+    {"nord7", {}, bytes({97, 132, 98, 13, 10}), 101},
+    {"crdrop", {}, "a\r\nb\r\n", 101},
+    {"crdrop", {"/p"}, "a\r\n", 101},
+    {"strswap", {"a", "b"}, "abc\r\n", 101},
+    {"lshift", {"4"}, "abc\r\n", 101},
+    {"rclamp", {"10", "/w", "/p"}, "abc\r\n", 101},
+    {"strswap", {}, "", 101},
+    {"lshift", {"?"}, "", 101},
+    {"rclamp", {"/h"}, "", 101},
+    {"lshift", {"12x"}, "abc\r\n", 101},
+    {"rclamp", {"249"}, "abc\r\n", 101},
+    {"rclamp", {"/p"}, "abc\r\n", 101},
+    {"rclamp", {"10", "/pad"}, "abc\r\n", 101},
+    // Nothing to write, so nothing fails: the text test writes nothing,
+    // and an input that ends at once gives no row.
+    {"crdrop", {"/t"}, "a\r\n", 0},
+    {"crdrop", {"/t"}, bytes({0}), 1},
+    {"strswap", {"a", "b"}, "", 0},
+    {"lshift", {"4"}, eof_mark + "abc\r\n", 0},
+};
+
+TEST(FilterFaults, EveryKindOfRunOnAFullDisk) {
+    RunOptions options = file_input();
+    options.stdout_path = "/dev/full";
+    options.timeout = 10s;
+    for (const FullDiskRun& run : full_disk_runs) {
+        SCOPED_TRACE(run.program + describe_args(run.args));
+        expect_run(run_program(program_path(run.program), run.args, run.input, options), "",
+                   run.exit_code);
+    }
+}
+
+TEST(FilterFaults, EveryKindOfRunReadingADirectory) {
+    const std::vector<Filter> runs = {
+        {"nord8", {}},           {"nord7", {}},     {"crdrop", {}},     {"crdrop", {"/t"}},
+        {"strswap", {"a", "b"}}, {"lshift", {"0"}}, {"rclamp", {"10"}},
+    };
+    RunOptions options = file_input();
+    options.stdin_path = std::string("/");
+    options.timeout = 10s;
+    for (const Filter& run : runs) {
+        SCOPED_TRACE(name_of(run));
+        RunResult result = run_program(program_path(run.program), run.args, "", options);
+        EXPECT_EQ("exit code 5", result.describe());
+        EXPECT_BYTES(read_report(5), result.out);
+        EXPECT_EQ("", result.err);
+    }
+}
+
 TEST(FilterFaults, LackOfMemoryIsReportedNotAnAbort) {
     SKIP_UNDER_SANITIZERS();
     // No stream buffer can be had: the report and exit code 8.
@@ -372,9 +433,6 @@ const std::vector<Converter> converters = {
     {"bksweep", console_banner("BKSWEEP", "1.3", "16-Aug-89"),
      "Backspace filter is ON, Noise filter is OFF\n", true, false},
 };
-
-const std::string key_wait = "To continue: press \xAE\xCD\xBC";
-const std::string overwrite_prompt = "OVERWRITE (N,y)? ";
 
 /// The console up to the first check of the files.
 std::string opening(const Converter& c) {
@@ -713,15 +771,6 @@ TEST_F(ConverterFaults, ReadOnlyFileSystem) {
 
 // ---------------------------------------------------------------------------
 // File modes, as a user they bind (root ignores them)
-
-const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
-
-std::optional<std::string> find_setpriv() {
-    for (const char* path : {"/usr/bin/setpriv", "/bin/setpriv", "/usr/sbin/setpriv"}) {
-        if (::access(path, X_OK) == 0) return path;
-    }
-    return std::nullopt;
-}
 
 TEST_F(ConverterFaults, UnprivilegedUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can run the programs as another user";

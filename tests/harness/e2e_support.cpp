@@ -5,25 +5,10 @@
 #include <cstddef>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 namespace nordtext::test {
-namespace {
-
-/// True when `number` stands in the text as a whole number.
-bool names_number(std::string_view text, std::string_view number) {
-    auto is_digit = [&](std::size_t i) {
-        return i < text.size() && text[i] >= '0' && text[i] <= '9';
-    };
-    for (std::size_t at = text.find(number); at != std::string_view::npos;
-         at = text.find(number, at + 1)) {
-        if ((at == 0 || !is_digit(at - 1)) && !is_digit(at + number.size())) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::string bytes(std::initializer_list<int> values) {
     std::string s;
     for (int v : values) s += static_cast<char>(v);
@@ -33,6 +18,15 @@ std::string bytes(std::initializer_list<int> values) {
 std::string describe_args(const std::vector<std::string>& args) {
     std::string s;
     for (const std::string& a : args) s += " '" + a + "'";
+    return s;
+}
+
+std::string letter_lines(int count, std::size_t length, std::string_view line_end) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        for (std::size_t k = 0; k < length; ++k) s += static_cast<char>('a' + (i + k) % 26);
+        s += line_end;
+    }
     return s;
 }
 
@@ -86,6 +80,12 @@ std::string temp_path(std::string_view name) {
            std::to_string(::getpid()) + ".txt";
 }
 
+void write_file(const std::string& path, std::string_view bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path);
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -102,33 +102,6 @@ void run_cases(std::string_view program, const std::vector<Case>& cases) {
         SCOPED_TRACE(std::string(program) + ": " + c.name);
         expect_run(run_program(program_path(program), c.args, c.input, file_input()), c.expected,
                    c.exit_code);
-    }
-}
-
-void expect_full_disk_exits(const std::vector<ExitCase>& cases) {
-    RunOptions options = file_input();
-    options.stdout_path = "/dev/full";
-    for (const ExitCase& c : cases) {
-        SCOPED_TRACE(c.program + describe_args(c.args));
-        expect_run(run_program(program_path(c.program), c.args, c.input, options), "", c.exit_code);
-    }
-}
-
-void expect_read_failure_reports(const std::vector<std::vector<std::string>>& commands) {
-    RunOptions options = file_input();
-    // A std::string, not the bare literal: GCC 12 then gives a false
-    // -Wrestrict warning.
-    options.stdin_path = std::string("/");
-    for (const std::vector<std::string>& command : commands) {
-        SCOPED_TRACE(command[0] + describe_args({command.begin() + 1, command.end()}));
-        RunResult result = run_program(program_path(command[0]),
-                                       {command.begin() + 1, command.end()}, "", options);
-        EXPECT_EQ("exit code 5", result.describe());
-        EXPECT_EQ("", result.err);
-        EXPECT_TRUE(result.out.ends_with("\r\n") &&
-                    result.out.find("\r\n") == result.out.size() - 2)
-            << result.out;
-        EXPECT_TRUE(names_number(result.out, "5")) << result.out;
     }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 // What the end-to-end tests of the programs share: building byte strings,
-// running a program with a plain locale, tables of cases, the help screen
-// layout and the checks for failing standard streams.
+// running a program with a plain locale, tables of cases and the help
+// screen layout.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ inline const std::string eof_mark(1, '\x1a');
 /// " 'a' 'b'" for the words a and b: the words of a command, for messages.
 std::string describe_args(const std::vector<std::string>& args);
 
+/// `count` lines of `length` lower-case letters each (line i starts at the
+/// i-th letter of the alphabet, so that no two neighbours are alike), each
+/// followed by `line_end`.
+std::string letter_lines(int count, std::size_t length, std::string_view line_end = "\r\n");
+
 /// Line `index` (from 0) of CR LF-ended text; empty when there is none.
 std::string line_at(std::string_view text, int index);
 
@@ -50,6 +56,10 @@ std::vector<std::string> split_rows(std::string_view input);
 inline const std::vector<EnvSetting> plain_locale = {
     {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C"}};
 
+/// A locale that shows code page 437 as UTF-8 on a terminal.
+inline const std::vector<EnvSetting> utf8_locale = {
+    {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C.UTF-8"}};
+
 /// Standard input from a file, the plain locale.
 RunOptions file_input();
 
@@ -62,6 +72,9 @@ PtyOptions keyboard_input(std::vector<EnvSetting> environment = plain_locale);
 /// A path in the test's temporary directory, distinct for `name` and for
 /// this process.
 std::string temp_path(std::string_view name);
+
+/// Writes `bytes` to `path`, replacing what was there.
+void write_file(const std::string& path, std::string_view bytes);
 
 /// The bytes of a file; empty when it cannot be read.
 std::string read_file(const std::string& path);
@@ -81,27 +94,6 @@ struct Case {
 
 /// Runs the program on every case, standard input from a file.
 void run_cases(std::string_view program, const std::vector<Case>& cases);
-
-// ---------------------------------------------------------------------------
-// Failing standard streams
-
-/// A run that must write nothing to either stream and end with `exit_code`.
-struct ExitCase {
-    std::string program;
-    std::vector<std::string> args;
-    std::string input;
-    int exit_code;
-};
-
-/// Runs every case with standard output on /dev/full, standard input from a
-/// file, and checks its exit code and that nothing reached the streams.
-void expect_full_disk_exits(const std::vector<ExitCase>& cases);
-
-/// Runs every command (the program's target name, then its words) with a
-/// directory as standard input, which fails to read (EISDIR), and checks the
-/// report of access denied: exit code 5, an empty standard error, and
-/// standard output one CR LF-ended line that names the error number 5.
-void expect_read_failure_reports(const std::vector<std::vector<std::string>>& commands);
 
 // ---------------------------------------------------------------------------
 // Help screens

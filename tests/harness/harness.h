@@ -173,4 +173,8 @@ std::string hex_dump(std::string_view bytes, std::size_t from, std::size_t to);
 ::testing::AssertionResult BytesEqual(const char* expected_expr, const char* actual_expr,
                                       std::string_view expected, std::string_view actual);
 
+/// Checks two byte strings with BytesEqual.
+#define EXPECT_BYTES(expected, actual) \
+    EXPECT_PRED_FORMAT2(::nordtext::test::BytesEqual, expected, actual)
+
 }  // namespace nordtext::test

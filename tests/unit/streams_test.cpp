@@ -1,46 +1,27 @@
+// Buffered streams: rows cut out of the input however it is read, blocks
+// up to byte 26, typed UTF-8 text, and output that keeps its blocks and
+// never leaves its buffer full.
+
+#include "support/streams.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <random>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "support/arguments.h"
-#include "support/banner.h"
 #include "support/cp437.h"
-#include "support/host.h"
 #include "support/io_failure.h"
-#include "support/number.h"
-#include "support/replace.h"
 #include "support/row.h"
-#include "support/streams.h"
-#include "support/text.h"
-#include "support/text_search.h"
+#include "tests/harness/memory_file.h"
 
 namespace nordtext {
 namespace {
 
-/// A file descriptor holding `bytes`, positioned at the start.
-struct MemoryFile {
-    explicit MemoryFile(const std::string& bytes) : fd(memfd_create("nordtext-test", 0)) {
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(static_cast<ssize_t>(bytes.size()), ::write(fd, bytes.data(), bytes.size()));
-        ::lseek(fd, 0, SEEK_SET);
-    }
-    ~MemoryFile() { ::close(fd); }
-    std::string contents() const {
-        std::string out;
-        ::lseek(fd, 0, SEEK_SET);
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-        return out;
-    }
-    int fd;
-};
+using test::MemoryFile;
 
 /// Reads every row, through read_row() or, as views, through next_row().
 std::vector<std::string> read_all_rows(const std::string& input, std::size_t buffer_size,
@@ -262,186 +243,6 @@ TEST(OutStream, FailedWriteCarriesTheSuiteErrorNumber) {
         EXPECT_EQ(StreamDirection::writing, failure.direction);
     }
     ::close(fd);
-}
-
-TEST(Host, MapsHostErrorsToSuiteNumbers) {
-    struct Case {
-        int host_error;
-        int suite_number;
-    } cases[] = {
-        {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101}, {EROFS, 150}, {ENXIO, 152},
-        {ENODEV, 152}, {EACCES, 5},  {EPERM, 5},    {ENOENT, 2},  {ENOTDIR, 3},
-        {EIO, 162},    {EPIPE, 162}, {12345, 162},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.suite_number, host::suite_error_number(c.host_error));
-}
-
-TEST(Cp437, ShowsTheUpperHalfAsUtf8) {
-    EXPECT_EQ("\xc3\x87", cp437_upper_half_utf8(128));      // Ç
-    EXPECT_EQ("\xc3\xa4", cp437_upper_half_utf8(132));      // ä
-    EXPECT_EQ("\xc2\xab", cp437_upper_half_utf8(174));      // «
-    EXPECT_EQ("\xe2\x95\x90", cp437_upper_half_utf8(205));  // ═
-    EXPECT_EQ("\xe2\x95\x9d", cp437_upper_half_utf8(188));  // ╝
-    EXPECT_EQ("\xc2\xa0", cp437_upper_half_utf8(255));      // no-break space
-}
-
-TEST(CaseFolding, ChangesAsciiLettersOnly) {
-    EXPECT_EQ("/T ABC\x84\x94", to_upper("/t aBc\x84\x94"));
-    EXPECT_EQ("/t abc\x8e", to_lower("/T AbC\x8e"));
-}
-
-TEST(CommandWords, DropsEmptyArgumentsAndKeepsBlanks) {
-    const char* argv[] = {"prog", "", "a b", "", "?", nullptr};
-    EXPECT_EQ((std::vector<std::string>{"a b", "?"}), command_words(5, argv));
-}
-
-TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanning) {
-    using namespace std::string_literals;
-    struct Case {
-        std::string search, replacement, row, expected;
-    } cases[] = {
-        {"home", "domicile", "home sweet home", "domicile sweet domicile"},
-        {"home", "domicile", "Home", "Home"},
-        {"aa", "X", "aaa", "Xa"},
-        {"aa", "X", "aaaa", "XX"},
-        {"a", "aa", "banana", "baanaanaa"},
-        {"pc", "PC", "pcpc", "PCPC"},
-        {"abc", "abc", "x\0y"s, "x\0y"s},      // no occurrence: byte 0 stays
-        {"abc", "abc", "x\0abc"s, "xabcabc"},  // occurrence: byte 0 replaced too
-        {"<IND>", "\x84", "<IND>>", "\x84>"},
-        {"^D", "\x84", "^^DD",
-         "^\x84"
-         "D"},
-        {"ab", "", "xabyab", "xy"},
-        {"", "x", "abc", "abc"},        // an empty search never occurs
-        {"b", "\0"s, "abc"s, "a\0c"s},  // a byte 0 put in is not searched again
-    };
-    for (const Case& c : cases) {
-        Row row(c.row);
-        replace_all(c.search, c.replacement, row);
-        EXPECT_EQ(c.expected, row.view()) << c.search << " -> " << c.replacement << " in " << c.row;
-    }
-}
-
-TEST(FindAll, AgreesWithAPlainLeftToRightSearch) {
-    std::mt19937 random(5);
-    for (int round = 0; round < 2000; ++round) {
-        // Few distinct letters make many (and overlapping) occurrences.
-        std::string haystack(random() % 80, ' ');
-        for (char& c : haystack) c = "aab"[random() % 3];
-        std::string needle(1 + random() % 4, ' ');
-        for (char& c : needle) c = "ab"[random() % 2];
-
-        std::vector<std::size_t> expected;
-        for (std::size_t at = haystack.find(needle); at != std::string::npos;
-             at = haystack.find(needle, at + needle.size())) {
-            expected.push_back(at);
-        }
-        std::vector<std::size_t> got(256);
-        got.resize(find_all(haystack, needle, got.data(), got.size()));
-        ASSERT_EQ(expected, got) << needle << " in " << haystack;
-        std::size_t from = random() % (haystack.size() + 2);
-        ASSERT_EQ(haystack.find(needle, from), find_text(haystack, needle, from))
-            << needle << " in " << haystack << " from " << from;
-    }
-}
-
-TEST(ReplaceAll, CutsTheRowAt255Bytes) {
-    std::string text(250, '.');
-    for (int i = 0; i < 10; ++i) text[static_cast<std::size_t>(i) * 25] = 'x';
-    Row row(text);
-    replace_all("x", "xyz", row);
-    std::string full;
-    for (char c : text) full += c == 'x' ? std::string("xyz") : std::string(1, c);
-    EXPECT_EQ(full.substr(0, 255), row.view());
-
-    std::string sequences;
-    for (int i = 0; i < 49; ++i) sequences += "<IND>";
-    Row many(sequences);
-    replace_all("<IND>", "\x84", many);
-    EXPECT_EQ(std::string(49, '\x84'), many.view());
-}
-
-TEST(ReadNumber, AcceptsTheNumberSyntaxAndPointsAtTheFirstBadCharacter) {
-    struct Case {
-        std::string text;
-        bool ok;
-        int value;  // the low 16 bits
-        std::int32_t full_value;
-        std::size_t error_position;
-    } cases[] = {
-        {"68", true, 68, 68, 0},
-        {"  68", true, 68, 68, 0},
-        {"-5", true, -5, -5, 0},
-        {"+5", true, 5, 5, 0},
-        {"$1F", true, 31, 31, 0},
-        {"$1f", true, 31, 31, 0},
-        {"-$10", true, -16, -16, 0},
-        {"65537", true, 1, 65537, 0},  // the low 16 bits arrive
-        {"32768", true, -32768, 32768, 0},
-        {"2147483647", true, -1, 2147483647, 0},
-        {"$FFFFFFFF", true, -1, -1, 0},
-        {"$000000001", true, 1, 1, 0},  // leading zeros are not significant
-        {"$80000000", true, 0, -2147483647 - 1, 0},
-        {"-2147483647", true, 1, -2147483647, 0},
-        {"-$FFFFFFFF", true, 1, 1, 0},
-        {"12x", false, 0, 0, 3},
-        {"68 ", false, 0, 0, 3},
-        {"x", false, 0, 0, 1},
-        {"-", false, 0, 0, 2},
-        {"$", false, 0, 0, 2},
-        {"", false, 0, 0, 1},
-        {"   ", false, 0, 0, 4},
-        {"$G", false, 0, 0, 2},
-        {"2147483648", false, 0, 0, 10},
-        {"-2147483648", false, 0, 0, 11},
-        {"99999999999", false, 0, 0, 10},
-        {"$123456789", false, 0, 0, 10},
-        {"+-1", false, 0, 0, 2},
-        {" 1 2", false, 0, 0, 3},
-        {"?", false, 0, 0, 1},
-    };
-    for (const Case& c : cases) {
-        NumberValue v = read_number(c.text);
-        EXPECT_EQ(c.ok, v.ok) << '"' << c.text << '"';
-        EXPECT_EQ(c.value, v.value) << '"' << c.text << '"';
-        EXPECT_EQ(c.full_value, v.full_value) << '"' << c.text << '"';
-        EXPECT_EQ(c.error_position, v.error_position) << '"' << c.text << '"';
-    }
-}
-
-TEST(ParseValue, ReportsWithACaretUnderTheBadColumn) {
-    MemoryFile file("");
-    {
-        OutStream out(file.fd, 64, false);
-        EXPECT_FALSE(parse_value(out, "12x").ok);
-        EXPECT_FALSE(parse_value(out, "-").ok);
-        EXPECT_TRUE(parse_value(out, "7").ok);
-        out.flush();
-    }
-    EXPECT_EQ("ERROR IN VALUE\r\n12x\r\n  ^\r\nERROR IN VALUE\r\n-\r\n ^\r\n", file.contents());
-}
-
-TEST(Banner, StandardAndCompactVariants) {
-    MemoryFile file("");
-    {
-        OutStream out(file.fd, 64, false);
-        print_banner(out, "LIFTNORD", "1.4", "16-Aug-89");
-        print_banner_compact(out, "NORD8", "", "");
-        out.flush();
-    }
-    std::string text = file.contents();
-    ASSERT_EQ(0u, text.find("\r\nLIFTNORD, "));
-    EXPECT_NE(std::string::npos, text.find(", (Ver. 1.4) 16-Aug-89\r\nAddress: "));
-    EXPECT_NE(std::string::npos, text.find("\r\nNORD8, "));
-    EXPECT_NE(std::string::npos, text.find(", (Ver. ) \r\nAddress: "));
-    EXPECT_EQ(0u, contact_line().find("Email: "));
-    // Two title lines and two address lines, after one leading empty line.
-    std::size_t lines = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos;
-         at = text.find("\r\n", at + 2))
-        ++lines;
-    EXPECT_EQ(5u, lines);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// Finding text in a row.
+
+#include "support/text_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace nordtext {
+namespace {
+
+TEST(FindAll, AgreesWithAPlainLeftToRightSearch) {
+    std::mt19937 random(5);
+    for (int round = 0; round < 2000; ++round) {
+        // Few distinct letters make many (and overlapping) occurrences.
+        std::string haystack(random() % 80, ' ');
+        for (char& c : haystack) c = "aab"[random() % 3];
+        std::string needle(1 + random() % 4, ' ');
+        for (char& c : needle) c = "ab"[random() % 2];
+
+        std::vector<std::size_t> expected;
+        for (std::size_t at = haystack.find(needle); at != std::string::npos;
+             at = haystack.find(needle, at + needle.size())) {
+            expected.push_back(at);
+        }
+        std::vector<std::size_t> got(256);
+        got.resize(find_all(haystack, needle, got.data(), got.size()));
+        ASSERT_EQ(expected, got) << needle << " in " << haystack;
+        std::size_t from = random() % (haystack.size() + 2);
+        ASSERT_EQ(haystack.find(needle, from), find_text(haystack, needle, from))
+            << needle << " in " << haystack << " from " << from;
+    }
+}
+
+}  // namespace
+}  // namespace nordtext
