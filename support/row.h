@@ -8,6 +8,11 @@
 
 namespace nordtext {
 
+/// The bytes of an empty row, as a view that points somewhere: a row's
+/// bytes are copied with memcpy, which takes no null pointer even for
+/// nothing.
+inline constexpr std::string_view empty_row{""};
+
 /// One text row: a length-counted byte string of at most 255 bytes held in a
 /// fixed buffer, so that reading, transforming and writing rows never
 /// allocates. Every operation that would grow the row beyond its capacity

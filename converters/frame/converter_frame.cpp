@@ -194,7 +194,7 @@ class CopyRun {
     }
 
     bool empty_row_stays_empty() {
-        converter_.translate_row({}, flags_, row_);
+        converter_.translate_row(empty_row, flags_, row_);
         return row_.size() == 0;
     }
 
@@ -206,7 +206,7 @@ class CopyRun {
         while (count > 0) {
             const std::size_t fit = std::min(count, (out_->room() - 1) / 2);
             if (fit == 0) {
-                copy_row({});
+                copy_row(empty_row);
                 --count;
                 continue;
             }

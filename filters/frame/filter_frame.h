@@ -79,11 +79,11 @@ template <class Fn>
 void transform_next_rows(FilterRun& run, Fn&& write_transformed) {
     if (std::size_t empty = run.in.take_empty_rows(); empty > 0) {
         const std::uint64_t before = run.out.position();
-        write_transformed(std::string_view{}, run.out);
+        write_transformed(empty_row, run.out);
         const auto written = static_cast<std::size_t>(run.out.position() - before);
         if (!run.out.repeat_last(written, empty - 1)) {
             // It went out in part already: one row at a time.
-            for (std::size_t k = 1; k < empty; ++k) write_transformed({}, run.out);
+            for (std::size_t k = 1; k < empty; ++k) write_transformed(empty_row, run.out);
         }
         return;
     }
