@@ -131,11 +131,11 @@ shape_input() { # KEY: the cached input file
 # memory; OUT, the file the command writes itself (empty: its standard
 # output goes to LABEL.out); IN, the input it reads (big, small or a shape
 # key). @IN@ and @OUT@ in a command stand for the input and output files.
-declare -A CMD NAME SHORT MED SPREAD MEM_SMALL MEM_BIG PLAIN OUT IN
+declare -A CMD=() NAME=() SHORT=() MED=() SPREAD=() MEM_SMALL=() MEM_BIG=() PLAIN=() OUT=() IN=()
 ORDER=()    # every measured label, in order
 PROGRAMS=() # the summary's time rows: one per command of ours
-declare -A PEERS_OF COPY_OF # LABEL -> "PEER:TARGET ...", LABEL -> COPY
-declare -A CHART_LABEL      # LABEL -> the chart's name for a comparison
+declare -A PEERS_OF=() COPY_OF=() # LABEL -> "PEER:TARGET ...", LABEL -> COPY
+declare -A CHART_LABEL=()   # LABEL -> the chart's name for a comparison
 copy_target=1.25
 shape_target=3.0
 
@@ -469,7 +469,7 @@ echo
 
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-declare -A OUT_BYTES # LABEL -> bytes its last run wrote
+declare -A OUT_BYTES=() # LABEL -> bytes its last run wrote
 output_sizes() { # LABEL...: note the output sizes, then remove the outputs
     local l f
     for l in "$@"; do
@@ -662,7 +662,8 @@ summary() {
             res=$(verdict "$g - $s <= 512 && $s - $g <= 512")
             count "$res"
             printf '%-62s %7sKB %7sKB %+7d %8s  %s\n' "${NAME[$l]}: 1 MB vs $size_mb MB input" "$s" "$g" $((g - s)) "+-512K" "$res"
-            o=$g t=${MEM_BIG[nord8.tr]}
+            o=$g t=${MEM_BIG[nord8.tr]:-}
+            [ -n "$t" ] || continue
             res=$(verdict "$o - $t <= 1024")
             count "$res"
             printf '%-62s %7sKB %7sKB %+7d %8s  %s\n' "${NAME[$l]} vs tr ($size_mb MB input)" "$o" "$t" $((o - t)) "+1024K" "$res"
