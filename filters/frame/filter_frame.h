@@ -97,13 +97,23 @@ void for_each_row(FilterRun& run, Fn&& write_transformed) {
     while (!run.in.at_end_of_input()) transform_next_rows(run, write_transformed);
 }
 
-/// Row loop with a fast path: each stretch of plain rows ahead (ended by
-/// CR LF, each at most `limit` bytes, see InStream::peek_plain_rows()) goes
-/// first to `write_plain_rows`, which writes the rows it can take as
+/// How a row loop takes stretches of plain rows (ended by CR LF, see
+/// InStream::peek_plain_rows()).
+struct PlainRows {
+    /// Rows of at most this many bytes keep their bytes: a stretch of them
+    /// goes out as it is. 0 when no row does.
+    std::size_t unchanged_up_to = 0;
+    /// The longest row the stretch step takes.
+    std::size_t limit = Row::capacity - 1;
+};
+
+/// Row loop with a fast path: a stretch of rows that keep their bytes goes
+/// out at once; each other stretch of plain rows goes to
+/// `write_plain_rows`, which writes the rows it can take as
 /// `write_transformed` would and returns the length of those rows; the
 /// rest go row by row.
 template <class Stretch, class Fn>
-void for_each_row(FilterRun& run, std::size_t limit, Stretch&& write_plain_rows,
+void for_each_row(FilterRun& run, PlainRows plain, Stretch&& write_plain_rows,
                   Fn&& write_transformed) {
     while (!run.in.at_end_of_input()) {
         // A run of empty rows is repeated more cheaply still.
@@ -111,7 +121,15 @@ void for_each_row(FilterRun& run, std::size_t limit, Stretch&& write_plain_rows,
             transform_next_rows(run, write_transformed);
             continue;
         }
-        if (std::span<unsigned char> rows = run.in.peek_plain_rows(limit); !rows.empty()) {
+        if (plain.unchanged_up_to > 0) {
+            if (std::span<unsigned char> rows = run.in.peek_plain_rows(plain.unchanged_up_to);
+                !rows.empty()) {
+                run.out.write(rows.data(), rows.size());
+                run.in.consume_rows(rows.size());
+                continue;
+            }
+        }
+        if (std::span<unsigned char> rows = run.in.peek_plain_rows(plain.limit); !rows.empty()) {
             if (std::size_t size = write_plain_rows(rows, run.out); size > 0) {
                 run.in.consume_rows(size);
                 continue;

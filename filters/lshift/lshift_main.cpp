@@ -45,7 +45,7 @@ int lshift(FilterRun& run) {
     run.open_filter_streams(row_buffer_size, row_buffer_size);
     // The whole number is limited, not its low 16 bits.
     for_each_row(
-        run, Row::capacity - 1,
+        run, PlainRows{},
         [&](std::span<unsigned char> rows, OutStream& out) {
             return shift_plain_rows(rows, margin.full_value, out);
         },

@@ -55,7 +55,7 @@ int rclamp(FilterRun& run) {
         for_each_row(run, write_row);
     } else {
         for_each_row(
-            run, Row::capacity - 1,
+            run, PlainRows{.unchanged_up_to = static_cast<std::size_t>(settings.right_margin)},
             [&](std::span<unsigned char> rows, OutStream& out) {
                 return clamp_plain_rows(rows, settings, out);
             },

@@ -39,7 +39,7 @@ int strswap(FilterRun& run) {
     run.open_filter_streams(row_buffer_size, row_buffer_size);
     Row replaced;
     for_each_row(
-        run, plain_row_limit(search, replacement),
+        run, PlainRows{.limit = plain_row_limit(search, replacement)},
         [&](std::span<unsigned char> rows, OutStream& out) {
             return swap_plain_rows(rows, search, replacement, out);
         },
