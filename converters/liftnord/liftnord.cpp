@@ -1,5 +1,6 @@
 #include "converters/liftnord/liftnord.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -106,6 +107,72 @@ void copy_through_map(const unsigned char* in, std::size_t size, bool control, u
 
 }  // namespace
 
+namespace {
+
+/// True when `start` begins every sequence and stands nowhere else in any
+/// of them: then two occurrences never overlap, of one sequence or of two.
+constexpr bool starts_only(const std::array<std::string_view, 6>& sequences, char start) {
+    for (std::string_view sequence : sequences) {
+        if (sequence.empty() || sequence[0] != start) return false;
+        if (sequence.substr(1).find(start) != std::string_view::npos) return false;
+    }
+    return true;
+}
+
+static_assert(starts_only(vax_sequences, '<') && starts_only(caret_sequences, '^'));
+
+/// Replaces every occurrence of each sequence (all `length` bytes long) by
+/// its letter in one pass. The occurrences never overlap and a letter
+/// (above 127) is never part of a sequence, so this is what replacing
+/// sequence after sequence gives, for a row without a byte 0 (the
+/// placeholder of replace_all).
+template <std::size_t length>
+void replace_sequences(const std::array<std::string_view, 6>& sequences, char start, Row& row) {
+    static_assert(length >= 2 && length <= 9);
+    // Each sequence's bytes after its start, as one number.
+    std::array<std::uint64_t, 6> keys{};
+    for (std::size_t j = 0; j < sequences.size(); ++j) {
+        std::memcpy(&keys[j], sequences[j].data() + 1, length - 1);
+    }
+    unsigned char* bytes = row.data();
+    const std::size_t size = row.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char c = bytes[i];
+        if (c == static_cast<unsigned char>(start) && size - i >= length) {
+            std::uint64_t key = 0;
+            std::memcpy(&key, bytes + i + 1, length - 1);
+            std::size_t j = 0;
+            while (j < keys.size() && keys[j] != key) ++j;
+            if (j < keys.size()) {
+                bytes[kept++] = static_cast<unsigned char>(letters[j][0]);
+                i += length;
+                continue;
+            }
+        }
+        bytes[kept++] = c;
+        ++i;
+    }
+    row.set_size(kept);
+}
+
+template <std::size_t length>
+void replace_each(const std::array<std::string_view, 6>& sequences, char start, Row& row) {
+    if (!holds(row, '\0')) return replace_sequences<length>(sequences, start, row);
+    for (std::size_t j = 0; j < sequences.size(); ++j) replace_all(sequences[j], letters[j], row);
+}
+
+constexpr bool all_of_length(const std::array<std::string_view, 6>& sequences, std::size_t n) {
+    for (std::string_view sequence : sequences) {
+        if (sequence.size() != n) return false;
+    }
+    return true;
+}
+
+static_assert(all_of_length(vax_sequences, 5) && all_of_length(caret_sequences, 2));
+
+}  // namespace
+
 void translate_row(std::string_view row, const Translation& translation, Row& out) {
     const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
     copy_through_map(reinterpret_cast<const unsigned char*>(row.data()), size, translation.control,
@@ -113,16 +180,8 @@ void translate_row(std::string_view row, const Translation& translation, Row& ou
     out.set_size(size);
     // Every VAX sequence starts with "<" and every caret sequence with "^":
     // rows without them need no search.
-    if (translation.vax && holds(out, '<')) {
-        for (std::size_t j = 0; j < vax_sequences.size(); ++j) {
-            replace_all(vax_sequences[j], letters[j], out);
-        }
-    }
-    if (translation.caret && holds(out, '^')) {
-        for (std::size_t j = 0; j < caret_sequences.size(); ++j) {
-            replace_all(caret_sequences[j], letters[j], out);
-        }
-    }
+    if (translation.vax && holds(out, '<')) replace_each<5>(vax_sequences, '<', out);
+    if (translation.caret && holds(out, '^')) replace_each<2>(caret_sequences, '^', out);
 }
 
 void translate_bytes(unsigned char* bytes, std::size_t size, bool control) {
