@@ -3,12 +3,14 @@
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
+SCALAR_BUILD_DIR ?= build-scalar
 FUZZ_BUILD_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
+SCALAR_CXX ?= $(shell command -v clang++-14 || command -v clang++ || command -v c++)
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all demo test test-asan fuzz bench install uninstall package clean
+.PHONY: all demo test test-asan test-scalar fuzz bench install uninstall package clean
 
 all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -24,6 +26,14 @@ test-asan:
 	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DNORDTEXT_SANITIZE=ON
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The scalar forms only, as a processor without vector instructions runs
+# them; built with clang, so that its warnings are seen too.
+test-scalar:
+	cmake -S . -B $(SCALAR_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DNORDTEXT_SCALAR=ON \
+		-DCMAKE_CXX_COMPILER=$(SCALAR_CXX)
+	cmake --build $(SCALAR_BUILD_DIR) -j $(JOBS)
+	ctest --test-dir $(SCALAR_BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Every fuzz target (fuzz/) for FUZZ_SECONDS, two at a time; needs clang.
 fuzz:
@@ -45,4 +55,4 @@ package: all
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(SCALAR_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -4,9 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "support/cpu.h"
 
 namespace nordtext {
 namespace {
@@ -44,7 +42,7 @@ std::size_t find_all(std::string_view haystack, std::string_view needle, std::si
     }
     // An occurrence may start no earlier than the end of the one before.
     std::size_t free_from = 0;
-#if defined(__SSE2__)
+#if defined(NORDTEXT_SSE2_FORMS)
     // Sixteen candidate positions at a time: those where both the needle's
     // first and its last byte match; only they are compared in full.
     const __m128i first = _mm_set1_epi8(needle[0]);

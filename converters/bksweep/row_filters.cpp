@@ -6,39 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "support/cpu.h"
-
-#if defined(NORDTEXT_AVX2_PATHS)
-#include <immintrin.h>
-#endif
 
 namespace nordtext {
 
 namespace {
-
-/// True when every byte of the row is a blank to "}", the range that the
-/// noise filter's character pass keeps whole.
-bool all_plain(const unsigned char* bytes, std::size_t size) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Signed compares: bytes from 128 up count as negative, so "below 32"
-    // takes them in.
-    for (; i + 16 <= size; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
-                                       _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
-        if (_mm_movemask_epi8(outside) != 0) return false;
-    }
-#endif
-    for (; i < size; ++i) {
-        if (bytes[i] < 32 || bytes[i] > 125) return false;
-    }
-    return true;
-}
 
 /// True when a noise string starts at `at`.
 bool starts_noise_string(const unsigned char* bytes, std::size_t at, std::size_t size) {
@@ -57,7 +29,7 @@ bool starts_noise_string(const unsigned char* bytes, std::size_t at, std::size_t
 bool holds_noise_string(const unsigned char* bytes, std::size_t size) {
     if (size < 2) return false;
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(NORDTEXT_SSE2_FORMS)
     for (; i + 17 <= size; i += 16) {
         __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
@@ -76,10 +48,6 @@ bool holds_noise_string(const unsigned char* bytes, std::size_t size) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 /// The character pass from byte `from` on, with `kept` bytes kept before
 /// it; returns how many are kept in all.
 std::size_t keep_clean_from(unsigned char* bytes, std::size_t from, std::size_t size,
@@ -90,7 +58,8 @@ std::size_t keep_clean_from(unsigned char* bytes, std::size_t from, std::size_t 
     return kept;
 }
 
-std::size_t find_noise_scalar(const unsigned char* bytes, std::size_t from, std::size_t size) {
+/// find_noise() from byte `from` on.
+std::size_t find_noise_from(const unsigned char* bytes, std::size_t from, std::size_t size) {
     for (std::size_t i = from; i < size; ++i) {
         if ((!in_clean_set(bytes[i]) && bytes[i] != '\r') || starts_noise_string(bytes, i, size)) {
             return i;
@@ -99,13 +68,71 @@ std::size_t find_noise_scalar(const unsigned char* bytes, std::size_t from, std:
     return size;
 }
 
-}  // namespace
+std::size_t keep_clean_scalar(unsigned char* bytes, std::size_t size) {
+    return keep_clean_from(bytes, 0, size, 0);
+}
 
-namespace noise_paths {
+std::size_t find_noise_scalar(const unsigned char* bytes, std::size_t size) {
+    return find_noise_from(bytes, 0, size);
+}
 
-#if defined(NORDTEXT_AVX2_PATHS)
+#if defined(NORDTEXT_SSE2_FORMS)
 
-namespace {
+/// True when every byte of the row is a blank to "}", the range that the
+/// noise filter's character pass keeps whole.
+bool all_plain(const unsigned char* bytes, std::size_t size) {
+    std::size_t i = 0;
+    // Signed compares: bytes from 128 up count as negative, so "below 32"
+    // takes them in.
+    for (; i + 16 <= size; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
+                                       _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
+        if (_mm_movemask_epi8(outside) != 0) return false;
+    }
+    for (; i < size; ++i) {
+        if (bytes[i] < 32 || bytes[i] > 125) return false;
+    }
+    return true;
+}
+
+std::size_t keep_clean_sse2(unsigned char* bytes, std::size_t size) {
+    return all_plain(bytes, size) ? size : keep_clean_from(bytes, 0, size, 0);
+}
+
+std::size_t find_noise_sse2(const unsigned char* bytes, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 17 <= size; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+        // Outside blank to "}" (bytes from 128 count as negative), but not
+        // one of the line end and clean control bytes CR, LF, FF and BS.
+        __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
+                                       _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
+        __m128i passed = _mm_setzero_si128();
+        for (char c : {'\r', '\n', '\f', '\b'}) {
+            passed = _mm_or_si128(passed, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+        }
+        __m128i found = _mm_andnot_si128(passed, outside);
+        for (std::string_view noise : noise_strings) {
+            __m128i a = _mm_cmpeq_epi8(v, _mm_set1_epi8(noise[0]));
+            __m128i b = _mm_cmpeq_epi8(next, _mm_set1_epi8(noise[1]));
+            found = _mm_or_si128(found, _mm_and_si128(a, b));
+        }
+        // The six letters above 127 are clean: a flagged byte is looked at
+        // on its own.
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0;
+             mask &= mask - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (!in_clean_set(bytes[at]) || starts_noise_string(bytes, at, size)) return at;
+        }
+    }
+    return find_noise_from(bytes, i, size);
+}
+
+#endif
+
+#if defined(NORDTEXT_AVX2_FORMS)
 
 /// A set of bytes as two tables of sixteen, one by the low and one by the
 /// high half of the byte: a byte is in the set when the entries for its two
@@ -215,8 +242,6 @@ NORDTEXT_TARGET_AVX2 inline std::uint32_t zero_bytes(__m256i v) {
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
-}  // namespace
-
 /// Thirty-two bytes at a time: those all clean move down whole, the others
 /// byte by byte.
 NORDTEXT_TARGET_AVX2 std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size) {
@@ -256,62 +281,28 @@ NORDTEXT_TARGET_AVX2 std::size_t find_noise_avx2(const unsigned char* bytes, std
             return i + static_cast<std::size_t>(std::countr_zero(found));
         }
     }
-    return find_noise_scalar(bytes, i, size);
+    return find_noise_from(bytes, i, size);
 }
 
 #endif
 
-std::size_t keep_clean_portable(unsigned char* bytes, std::size_t size) {
-    return all_plain(bytes, size) ? size : keep_clean_from(bytes, 0, size, 0);
-}
+}  // namespace
 
-std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    for (; i + 17 <= size; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
-        // Outside blank to "}" (bytes from 128 count as negative), but not
-        // one of the line end and clean control bytes CR, LF, FF and BS.
-        __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
-                                       _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
-        __m128i passed = _mm_setzero_si128();
-        for (char c : {'\r', '\n', '\f', '\b'}) {
-            passed = _mm_or_si128(passed, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
-        }
-        __m128i found = _mm_andnot_si128(passed, outside);
-        for (std::string_view noise : noise_strings) {
-            __m128i a = _mm_cmpeq_epi8(v, _mm_set1_epi8(noise[0]));
-            __m128i b = _mm_cmpeq_epi8(next, _mm_set1_epi8(noise[1]));
-            found = _mm_or_si128(found, _mm_and_si128(a, b));
-        }
-        // The six letters above 127 are clean: a flagged byte is looked at
-        // on its own.
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0;
-             mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (!in_clean_set(bytes[at]) || starts_noise_string(bytes, at, size)) return at;
-        }
-    }
-#endif
-    return find_noise_scalar(bytes, i, size);
-}
+constinit const KernelForms<KeepClean, 3> keep_clean_forms{{
+    {"scalar", keep_clean_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(keep_clean_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(keep_clean_avx2), Needs::avx2},
+}};
 
-#if !defined(NORDTEXT_AVX2_PATHS)
-// Never chosen where they are not built.
-std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size) {
-    return keep_clean_portable(bytes, size);
-}
-std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size) {
-    return find_noise_portable(bytes, size);
-}
-#endif
-
-}  // namespace noise_paths
+constinit const KernelForms<FindNoise, 3> find_noise_forms{{
+    {"scalar", find_noise_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(find_noise_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(find_noise_avx2), Needs::avx2},
+}};
 
 std::size_t find_noise(const unsigned char* bytes, std::size_t size) {
-    return cpu_has_avx2() ? noise_paths::find_noise_avx2(bytes, size)
-                          : noise_paths::find_noise_portable(bytes, size);
+    static FindNoise* const fastest_form = fastest(find_noise_forms);
+    return fastest_form(bytes, size);
 }
 
 void sweep_backspaces(Row& row) {
@@ -355,9 +346,9 @@ void delete_all(std::string_view pattern, Row& row) {
 }
 
 void filter_noise(Row& row) {
+    static KeepClean* const keep_clean = fastest(keep_clean_forms);
     unsigned char* bytes = row.data();
-    row.set_size(cpu_has_avx2() ? noise_paths::keep_clean_avx2(bytes, row.size())
-                                : noise_paths::keep_clean_portable(bytes, row.size()));
+    row.set_size(keep_clean(bytes, row.size()));
     if (!holds_noise_string(bytes, row.size())) return;
     for (std::string_view noise : noise_strings) delete_all(noise, row);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "kernels/forms.h"
 #include "support/row.h"
 
 namespace nordtext {
@@ -51,16 +52,16 @@ void delete_all(std::string_view pattern, Row& row);
 /// is none. Backspaces count as clean here.
 std::size_t find_noise(const unsigned char* bytes, std::size_t size);
 
-/// The ways the noise filter's loops may go, each with the same result;
-/// the AVX2 ones only for a processor that has it (cpu_has_avx2()).
-namespace noise_paths {
 /// The character pass of filter_noise(): moves the bytes in_clean_set()
 /// keeps to the front, in order; returns how many there are.
-std::size_t keep_clean_portable(unsigned char* bytes, std::size_t size);
-std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size);
-std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size);
-std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size);
-}  // namespace noise_paths
+using KeepClean = std::size_t(unsigned char* bytes, std::size_t size);
+/// A loop that finds noise, as find_noise().
+using FindNoise = std::size_t(const unsigned char* bytes, std::size_t size);
+
+/// The forms of the noise filter's loops, each with the same result:
+/// scalar, SSE2 and AVX2.
+extern const KernelForms<KeepClean, 3> keep_clean_forms;
+extern const KernelForms<FindNoise, 3> find_noise_forms;
 
 /// Cleans line noise out of a row: drops every byte that is not
 /// in_clean_set(), then applies delete_all() with each of noise_strings in

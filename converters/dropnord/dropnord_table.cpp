@@ -3,15 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "support/cpu.h"
-
-#if defined(NORDTEXT_AVX2_PATHS)
-#include <immintrin.h>
-#endif
 
 namespace nordtext {
 
@@ -19,22 +11,26 @@ void translate_dropnord(Row& row) {
     translate_dropnord(row.data(), row.size());
 }
 
-namespace dropnord_paths {
+namespace {
 
-void translate_portable(unsigned char* bytes, std::size_t size) {
+void translate_scalar(unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = drop_to_7bit(bytes[i]);
+}
+
+#if defined(NORDTEXT_SSE2_FORMS)
+void translate_sse2(unsigned char* bytes, std::size_t size) {
     std::size_t i = 0;
-#if defined(__SSE2__)
     // Sixteen 7-bit bytes at a time pass untouched.
     for (; i + 16 <= size; i += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         if (_mm_movemask_epi8(v) == 0) continue;
-        for (std::size_t k = i; k < i + 16; ++k) bytes[k] = drop_to_7bit(bytes[k]);
+        translate_scalar(bytes + i, 16);
     }
-#endif
-    for (; i < size; ++i) bytes[i] = drop_to_7bit(bytes[i]);
+    translate_scalar(bytes + i, size - i);
 }
+#endif
 
-#if defined(NORDTEXT_AVX2_PATHS)
+#if defined(NORDTEXT_AVX2_FORMS)
 
 /// Thirty-two bytes at a time, without a branch on the bytes: the table is
 /// eight shuffles of sixteen entries each. A byte's index into the upper
@@ -65,7 +61,7 @@ NORDTEXT_TARGET_AVX2 void translate_avx2(unsigned char* bytes, std::size_t size)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i),
                             _mm256_blendv_epi8(v, result, v));
     }
-    for (; i < size; ++i) bytes[i] = drop_to_7bit(bytes[i]);
+    translate_scalar(bytes + i, size - i);
 }
 
 /// Sixty-four bytes at a time: one two-table byte permute looks up all 128
@@ -90,25 +86,20 @@ NORDTEXT_TARGET_AVX512_VBMI void translate_avx512_vbmi(unsigned char* bytes, std
     }
 }
 
-#else
-
-// Never chosen where they are not built.
-void translate_avx2(unsigned char* bytes, std::size_t size) {
-    translate_portable(bytes, size);
-}
-void translate_avx512_vbmi(unsigned char* bytes, std::size_t size) {
-    translate_portable(bytes, size);
-}
-
 #endif
 
-}  // namespace dropnord_paths
+}  // namespace
+
+constinit const KernelForms<TranslateDropnord, 4> dropnord_forms{{
+    {"scalar", translate_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(translate_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(translate_avx2), Needs::avx2},
+    {"AVX-512 VBMI", NORDTEXT_AVX2_FORM(translate_avx512_vbmi), Needs::avx512_vbmi},
+}};
 
 void translate_dropnord(unsigned char* bytes, std::size_t size) {
-    static const auto best = cpu_has_avx512_vbmi() ? dropnord_paths::translate_avx512_vbmi
-                             : cpu_has_avx2()      ? dropnord_paths::translate_avx2
-                                                   : dropnord_paths::translate_portable;
-    best(bytes, size);
+    static TranslateDropnord* const fastest_form = fastest(dropnord_forms);
+    fastest_form(bytes, size);
 }
 
 }  // namespace nordtext

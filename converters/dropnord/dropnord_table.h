@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "kernels/forms.h"
 #include "support/row.h"
 
 namespace nordtext {
@@ -47,13 +48,11 @@ void translate_dropnord(Row& row);
 /// this processor has.
 void translate_dropnord(unsigned char* bytes, std::size_t size);
 
-/// The ways translate_dropnord() may go, each the same translation; the
-/// vector ones only for a processor that has their instructions
-/// (cpu_has_avx2(), cpu_has_avx512_vbmi()).
-namespace dropnord_paths {
-void translate_portable(unsigned char* bytes, std::size_t size);
-void translate_avx2(unsigned char* bytes, std::size_t size);
-void translate_avx512_vbmi(unsigned char* bytes, std::size_t size);
-}  // namespace dropnord_paths
+/// A loop that translates bytes in place through drop_to_7bit().
+using TranslateDropnord = void(unsigned char* bytes, std::size_t size);
+
+/// The forms behind translate_dropnord(), each the same translation:
+/// scalar, SSE2, AVX2 and AVX-512 VBMI.
+extern const KernelForms<TranslateDropnord, 4> dropnord_forms;
 
 }  // namespace nordtext

@@ -2,10 +2,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "support/cpu.h"
 #include "support/replace.h"
 
 namespace nordtext::liftnord {
@@ -71,7 +68,7 @@ namespace {
 void copy_through_map(const unsigned char* in, std::size_t size, bool control, unsigned char* to) {
     const ByteMap& map = control ? control_map : letter_map;
     std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(NORDTEXT_SSE2_FORMS)
     const __m128i case_bit = _mm_set1_epi8(0x20);
     const __m128i first_letter = _mm_set1_epi8(123);
     const __m128i letters_span = _mm_set1_epi8(2);

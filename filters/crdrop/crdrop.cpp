@@ -6,17 +6,21 @@
 
 #include "support/cpu.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(NORDTEXT_AVX2_PATHS)
-#include <immintrin.h>
-#endif
-
 namespace nordtext {
-
-#if defined(__SSE2__)
 namespace {
+
+std::size_t drop_carriage_returns_scalar(const unsigned char* in, std::size_t size,
+                                         unsigned char* out) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        unsigned char c = in[i];
+        out[kept] = c;
+        kept += c != 13;
+    }
+    return kept;
+}
+
+#if defined(NORDTEXT_SSE2_FORMS)
 
 /// Copies `size` bytes in 16-byte pieces; may read and write up to 15
 /// bytes more than asked.
@@ -27,16 +31,10 @@ inline void copy_in_pieces(unsigned char* to, const unsigned char* from, std::si
     }
 }
 
-}  // namespace
-#endif
-
-namespace byte_paths {
-
-std::size_t drop_carriage_returns_portable(const unsigned char* in, std::size_t size,
-                                           unsigned char* out) {
+std::size_t drop_carriage_returns_sse2(const unsigned char* in, std::size_t size,
+                                       unsigned char* out) {
     std::size_t kept = 0;
     std::size_t i = 0;
-#if defined(__SSE2__)
     // 64 bytes at a time: a bit mask of the CRs, then the stretches between
     // them are copied in 16-byte pieces. Pieces read up to 15 bytes past a
     // stretch, hence the loop's bound, and write up to 15 bytes past what is
@@ -60,18 +58,12 @@ std::size_t drop_carriage_returns_portable(const unsigned char* in, std::size_t 
         copy_in_pieces(out + kept, in + i + start, 64 - start);
         kept += 64 - start;
     }
-#endif
-    for (; i < size; ++i) {
-        unsigned char c = in[i];
-        out[kept] = c;
-        kept += c != 13;
-    }
-    return kept;
+    return kept + drop_carriage_returns_scalar(in + i, size - i, out + kept);
 }
 
-#if defined(NORDTEXT_AVX2_PATHS)
+#endif
 
-namespace {
+#if defined(NORDTEXT_AVX2_FORMS)
 
 /// For each pattern of CRs among 8 bytes (bit k: byte k is a CR), the
 /// positions of the other bytes in order, then 0x80 (which makes a shuffle
@@ -89,8 +81,6 @@ constexpr std::array<std::array<std::uint8_t, 8>, 256> make_keep_table() {
 }
 
 constexpr auto keep_table = make_keep_table();
-
-}  // namespace
 
 // A 32-byte stretch holds at most one CR in most text (lines are longer
 // than that): it is stored whole, and the bytes after its CR, if any, are
@@ -138,28 +128,22 @@ NORDTEXT_TARGET_AVX2 std::size_t drop_carriage_returns_avx2(const unsigned char*
                          _mm_shuffle_epi8(second, _mm_add_epi8(keep(crs >> 24), second_half)));
         kept += 32 - static_cast<std::size_t>(_mm_popcnt_u32(crs));
     }
-    for (; i < size; ++i) {
-        unsigned char c = in[i];
-        out[kept] = c;
-        kept += c != 13;
-    }
-    return kept;
-}
-
-#else
-
-std::size_t drop_carriage_returns_avx2(const unsigned char* in, std::size_t size,
-                                       unsigned char* out) {
-    return drop_carriage_returns_portable(in, size, out);
+    return kept + drop_carriage_returns_scalar(in + i, size - i, out + kept);
 }
 
 #endif
 
-}  // namespace byte_paths
+}  // namespace
+
+constinit const KernelForms<DropCarriageReturns, 3> drop_carriage_returns_forms{{
+    {"scalar", drop_carriage_returns_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(drop_carriage_returns_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(drop_carriage_returns_avx2), Needs::avx2},
+}};
 
 std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, unsigned char* out) {
-    if (cpu_has_avx2()) return byte_paths::drop_carriage_returns_avx2(in, size, out);
-    return byte_paths::drop_carriage_returns_portable(in, size, out);
+    static DropCarriageReturns* const fastest_form = fastest(drop_carriage_returns_forms);
+    return fastest_form(in, size, out);
 }
 
 void TextTest::take(const unsigned char* bytes, std::size_t size) {

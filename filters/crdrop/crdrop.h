@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/forms.h"
+
 namespace nordtext {
 
 /// How many bytes drop_carriage_returns() may write beyond what it keeps.
@@ -12,15 +14,13 @@ inline constexpr std::size_t drop_slack = 64;
 /// were kept. `out` must have room for `size + drop_slack` bytes.
 std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, unsigned char* out);
 
-/// The forms behind drop_carriage_returns(), each giving the same bytes: one
-/// that runs everywhere, and one for processors with AVX2 (only to be called
-/// when cpu_has_avx2()).
-namespace byte_paths {
-std::size_t drop_carriage_returns_portable(const unsigned char* in, std::size_t size,
-                                           unsigned char* out);
-std::size_t drop_carriage_returns_avx2(const unsigned char* in, std::size_t size,
-                                       unsigned char* out);
-}  // namespace byte_paths
+/// A loop that copies bytes without their CRs, as drop_carriage_returns().
+using DropCarriageReturns = std::size_t(const unsigned char* in, std::size_t size,
+                                        unsigned char* out);
+
+/// The forms behind drop_carriage_returns(), each giving the same bytes:
+/// scalar, SSE2 and AVX2.
+extern const KernelForms<DropCarriageReturns, 3> drop_carriage_returns_forms;
 
 /// The "looks like PC text" test, fed the input a block at a time.
 ///

@@ -5,15 +5,18 @@
 
 #include "support/cpu.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(NORDTEXT_AVX2_PATHS)
-#include <immintrin.h>
-#endif
-
 namespace nordtext {
 namespace {
+
+void translate_nord8_scalar(unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = nord8_map[bytes[i]];
+}
+
+void translate_nord7_scalar(unsigned char* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = nord7_map[bytes[i]];
+}
+
+#if defined(NORDTEXT_SSE2_FORMS)
 
 /// Looks up the bytes at the positions set in `mask` (bit k: byte k).
 inline void translate_marked(unsigned char* bytes, std::uint64_t mask, const ByteMap& map) {
@@ -24,7 +27,6 @@ inline void translate_marked(unsigned char* bytes, std::uint64_t mask, const Byt
     }
 }
 
-#if defined(__SSE2__)
 /// Runs `marks` (16 bytes -> 16-bit mask of bytes that may change) over
 /// 64-byte groups and translates the marked bytes; returns where it stopped.
 template <class Marks>
@@ -41,44 +43,35 @@ std::size_t translate_groups(unsigned char* bytes, std::size_t size, const ByteM
     }
     return i;
 }
-#endif
-
-}  // namespace
 
 // Both maps change only a few byte values, so most of a text holds none of
 // them: a vector test over 64 bytes at a time finds the few bytes that need
 // a lookup, and everything else is passed over.
 
-namespace byte_paths {
-
-void translate_nord8_portable(unsigned char* bytes, std::size_t size) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
+void translate_nord8_sse2(unsigned char* bytes, std::size_t size) {
     const __m128i case_bit = _mm_set1_epi8(0x20);
     const __m128i first = _mm_set1_epi8(123);
     const __m128i two = _mm_set1_epi8(2);
-    i = translate_groups(bytes, size, nord8_map, [&](__m128i v) {
+    std::size_t i = translate_groups(bytes, size, nord8_map, [&](__m128i v) {
         // (byte | 0x20) - 123 in 0..2 marks [ \ ] { | }.
         __m128i offset = _mm_sub_epi8(_mm_or_si128(v, case_bit), first);
         __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(offset, two), offset);
         return static_cast<std::uint16_t>(_mm_movemask_epi8(hit));
     });
-#endif
-    for (; i < size; ++i) bytes[i] = nord8_map[bytes[i]];
+    translate_nord8_scalar(bytes + i, size - i);
 }
 
-void translate_nord7_portable(unsigned char* bytes, std::size_t size) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
+void translate_nord7_sse2(unsigned char* bytes, std::size_t size) {
     // The top bit of each byte marks the upper half.
-    i = translate_groups(bytes, size, nord7_map, [](__m128i v) {
+    std::size_t i = translate_groups(bytes, size, nord7_map, [](__m128i v) {
         return static_cast<std::uint16_t>(_mm_movemask_epi8(v));
     });
-#endif
-    for (; i < size; ++i) bytes[i] = nord7_map[bytes[i]];
+    translate_nord7_scalar(bytes + i, size - i);
 }
 
-#if defined(NORDTEXT_AVX2_PATHS)
+#endif
+
+#if defined(NORDTEXT_AVX2_FORMS)
 
 // With AVX2 the bytes are translated without looking at them one by one:
 // a 16-entry table lookup (vpshufb) gives each byte its candidate image and
@@ -107,7 +100,7 @@ NORDTEXT_TARGET_AVX2 void translate_nord8_avx2(unsigned char* bytes, std::size_t
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i),
                             _mm256_blendv_epi8(v, image, hit));
     }
-    for (; i < size; ++i) bytes[i] = nord8_map[bytes[i]];
+    translate_nord8_scalar(bytes + i, size - i);
 }
 
 NORDTEXT_TARGET_AVX2 void translate_nord7_avx2(unsigned char* bytes, std::size_t size) {
@@ -135,30 +128,33 @@ NORDTEXT_TARGET_AVX2 void translate_nord7_avx2(unsigned char* bytes, std::size_t
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i),
                             _mm256_blendv_epi8(image, v, stays));
     }
-    for (; i < size; ++i) bytes[i] = nord7_map[bytes[i]];
-}
-
-#else
-
-void translate_nord8_avx2(unsigned char* bytes, std::size_t size) {
-    translate_nord8_portable(bytes, size);
-}
-void translate_nord7_avx2(unsigned char* bytes, std::size_t size) {
-    translate_nord7_portable(bytes, size);
+    translate_nord7_scalar(bytes + i, size - i);
 }
 
 #endif
 
-}  // namespace byte_paths
+}  // namespace
+
+constinit const KernelForms<TranslateBytes, 3> nord8_forms{{
+    {"scalar", translate_nord8_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(translate_nord8_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(translate_nord8_avx2), Needs::avx2},
+}};
+
+constinit const KernelForms<TranslateBytes, 3> nord7_forms{{
+    {"scalar", translate_nord7_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(translate_nord7_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(translate_nord7_avx2), Needs::avx2},
+}};
 
 void translate_nord8(unsigned char* bytes, std::size_t size) {
-    if (cpu_has_avx2()) return byte_paths::translate_nord8_avx2(bytes, size);
-    byte_paths::translate_nord8_portable(bytes, size);
+    static TranslateBytes* const fastest_form = fastest(nord8_forms);
+    fastest_form(bytes, size);
 }
 
 void translate_nord7(unsigned char* bytes, std::size_t size) {
-    if (cpu_has_avx2()) return byte_paths::translate_nord7_avx2(bytes, size);
-    byte_paths::translate_nord7_portable(bytes, size);
+    static TranslateBytes* const fastest_form = fastest(nord7_forms);
+    fastest_form(bytes, size);
 }
 
 }  // namespace nordtext

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "kernels/forms.h"
 #include "support/byte_map.h"
 
 namespace nordtext {
@@ -43,15 +44,13 @@ void translate_nord8(unsigned char* bytes, std::size_t size);
 /// code this processor runs.
 void translate_nord7(unsigned char* bytes, std::size_t size);
 
+/// A byte loop that translates the bytes in place.
+using TranslateBytes = void(unsigned char* bytes, std::size_t size);
+
 /// The forms behind translate_nord8() and translate_nord7(), each giving
-/// the same bytes: one that runs everywhere, and one for processors with
-/// AVX2 (only to be called when cpu_has_avx2()).
-namespace byte_paths {
-void translate_nord8_portable(unsigned char* bytes, std::size_t size);
-void translate_nord7_portable(unsigned char* bytes, std::size_t size);
-void translate_nord8_avx2(unsigned char* bytes, std::size_t size);
-void translate_nord7_avx2(unsigned char* bytes, std::size_t size);
-}  // namespace byte_paths
+/// the same bytes: scalar, SSE2 and AVX2.
+extern const KernelForms<TranslateBytes, 3> nord8_forms;
+extern const KernelForms<TranslateBytes, 3> nord7_forms;
 
 /// True for the six bytes that NORD8 changes: those that OR 0x20 makes
 /// { | or }.
