@@ -1,9 +1,10 @@
 // BKSWEEP's row filters against their literal forms: the backspace replay,
 // the noise filter (character pass, then each noise string deleted by
 // searching again from the start after every removal), the character pass
-// on its own in each of its forms, delete_all with any pattern, and
-// find_noise in each of its forms, both against its definition and against
-// what filter_noise does to the rows of a stretch.
+// and the test for noise strings on their own in each of their forms,
+// delete_all with any pattern, and find_noise in each of its forms, both
+// against its definition and against what filter_noise does to the rows of
+// a stretch.
 
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "converters/bksweep/row_filters.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
+#include "kernels/noise_finder.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {
@@ -80,6 +82,17 @@ void run(const std::uint8_t* data, std::size_t size) {
         check_bytes("keep_clean (" + std::string(form.name) + ") of " + shown(bytes), clean,
                     std::string_view(reinterpret_cast<const char*>(block.get()), kept));
     });
+
+    bool holds = false;
+    for (std::string_view noise : noise_strings) holds = holds || row.find(noise) != row.npos;
+    for_each_form("holds_noise_string", holds_noise_string_forms,
+                  [&](const KernelForm<HoldsNoiseString>& form) {
+                      std::unique_ptr<unsigned char[]> block(new unsigned char[row.size()]);
+                      std::memcpy(block.get(), row.data(), row.size());
+                      check_value(
+                          "holds_noise_string (" + std::string(form.name) + ") of " + shown(row),
+                          holds, form.function(block.get(), row.size()));
+                  });
 
     Row deleted(row);
     delete_all(pattern, deleted);

@@ -13,6 +13,9 @@
 #include "filters/nord/byte_tables.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
+#include "kernels/byte_maps.h"
+#include "kernels/cr_drop.h"
+#include "kernels/dropnord_lookup.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "kernels/forms.h"
 #include "support/row.h"
 
 namespace nordtext {
@@ -45,23 +44,6 @@ constexpr bool in_clean_set(unsigned char c) {
 /// goes as well. Matching is byte by byte, case and all. An empty pattern
 /// never occurs.
 void delete_all(std::string_view pattern, Row& row);
-
-/// The position of the first byte in a stretch of rows that filter_noise()
-/// would drop or remove (a byte outside in_clean_set(), or the first of a
-/// noise string), passing over the CR of each line end; the size when there
-/// is none. Backspaces count as clean here.
-std::size_t find_noise(const unsigned char* bytes, std::size_t size);
-
-/// The character pass of filter_noise(): moves the bytes in_clean_set()
-/// keeps to the front, in order; returns how many there are.
-using KeepClean = std::size_t(unsigned char* bytes, std::size_t size);
-/// A loop that finds noise, as find_noise().
-using FindNoise = std::size_t(const unsigned char* bytes, std::size_t size);
-
-/// The forms of the noise filter's loops, each with the same result:
-/// scalar, SSE2 and AVX2.
-extern const KernelForms<KeepClean, 3> keep_clean_forms;
-extern const KernelForms<FindNoise, 3> find_noise_forms;
 
 /// Cleans line noise out of a row: drops every byte that is not
 /// in_clean_set(), then applies delete_all() with each of noise_strings in

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "kernels/forms.h"
 #include "support/row.h"
 
 namespace nordtext {
@@ -43,16 +42,5 @@ constexpr unsigned char drop_to_7bit(unsigned char c) {
 /// Translates every byte of the row through drop_to_7bit(); the row keeps
 /// its length.
 void translate_dropnord(Row& row);
-
-/// Translates bytes in place through drop_to_7bit(), in the fastest way
-/// this processor has.
-void translate_dropnord(unsigned char* bytes, std::size_t size);
-
-/// A loop that translates bytes in place through drop_to_7bit().
-using TranslateDropnord = void(unsigned char* bytes, std::size_t size);
-
-/// The forms behind translate_dropnord(), each the same translation:
-/// scalar, SSE2, AVX2 and AVX-512 VBMI.
-extern const KernelForms<TranslateDropnord, 4> dropnord_forms;
 
 }  // namespace nordtext

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "support/row.h"
-#include "support/text_search.h"
+#include "kernels/text_search.h"
 
 namespace nordtext {
 

@@ -10,6 +10,8 @@
 #include "converters/bksweep/row_filters.h"
 #include "converters/dropnord/dropnord_table.h"
 #include "converters/frame/converter_frame.h"
+#include "kernels/dropnord_lookup.h"
+#include "kernels/noise_finder.h"
 #include "support/row.h"
 #include "tests/unit/form_test.h"
 
@@ -192,6 +194,30 @@ TEST_P(FindNoiseForms, StopAtTheFirstNoise) {
             const bool first_stops = stops_at(static_cast<unsigned char>(noise[0]));
             EXPECT_EQ(whole || first_stops ? at : size, find(text))
                 << listed(noise) << " at " << at;
+        }
+    }
+}
+
+class HoldsNoiseStringForms : public test::FormTest<HoldsNoiseString> {};
+NORDTEXT_FOR_EACH_FORM(HoldsNoiseStringForms, holds_noise_string_forms);
+
+// Each noise string, whole or broken, at places around the vector width.
+TEST_P(HoldsNoiseStringForms, FindEveryNoiseStringWherever) {
+    auto holds = [&](const std::string& text) {
+        return form()(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    EXPECT_FALSE(holds(""));
+    for (std::size_t size : {1u, 2u, 16u, 17u, 18u, 40u}) {
+        EXPECT_FALSE(holds(std::string(size, 'w'))) << size;
+        for (std::string_view noise : noise_strings) {
+            for (std::size_t at = 0; at < size; ++at) {
+                std::string text(size, 'a');
+                text[at] = noise[0];
+                EXPECT_FALSE(holds(text)) << "half of " << listed(noise) << " at " << at;
+                if (at + 1 == size) continue;
+                text[at + 1] = noise[1];
+                EXPECT_TRUE(holds(text)) << listed(noise) << " at " << at << " of " << size;
+            }
         }
     }
 }

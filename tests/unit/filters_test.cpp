@@ -10,6 +10,8 @@
 #include "filters/lshift/lshift.h"
 #include "filters/nord/byte_tables.h"
 #include "filters/rclamp/rclamp.h"
+#include "kernels/byte_maps.h"
+#include "kernels/cr_drop.h"
 #include "tests/unit/form_test.h"
 
 namespace nordtext {

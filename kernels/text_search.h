@@ -1,7 +1,11 @@
 #pragma once
 
+// Finding a text in a row, in every form: scalar and SSE2.
+
 #include <cstddef>
 #include <string_view>
+
+#include "kernels/forms.h"
 
 namespace nordtext {
 
@@ -15,5 +19,12 @@ std::size_t find_text(std::string_view haystack, std::string_view needle, std::s
 /// An empty needle never occurs.
 std::size_t find_all(std::string_view haystack, std::string_view needle, std::size_t* positions,
                      std::size_t max);
+
+/// A loop that finds occurrences, as find_all().
+using FindAll = std::size_t(std::string_view haystack, std::string_view needle,
+                            std::size_t* positions, std::size_t max);
+
+/// The forms behind find_all(), each with the same result: scalar and SSE2.
+extern const KernelForms<FindAll, 2> find_all_forms;
 
 }  // namespace nordtext

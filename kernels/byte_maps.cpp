@@ -1,5 +1,6 @@
-#include "filters/nord/byte_tables.h"
+#include "kernels/byte_maps.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -7,6 +8,85 @@
 
 namespace nordtext {
 namespace {
+
+// The vector forms look at each byte through the tests and tables below,
+// all derived from the maps and proven to stand for them exactly.
+
+constexpr bool nord8_test_is_exact = [] {
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (nord8_may_change(c) != (nord8_map[c] != c)) return false;
+    }
+    return true;
+}();
+static_assert(nord8_test_is_exact, "the vector test picks out exactly the bytes NORD8 changes");
+
+constexpr bool nord7_test_covers = [] {
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (nord7_map[c] != c && !nord7_may_change(c)) return false;
+    }
+    return true;
+}();
+static_assert(nord7_test_covers, "the vector test marks every byte NORD7 changes");
+
+/// Where the AVX2 form of NORD8 looks up the image of a byte that it
+/// changes: its place among { | } (0..2), or 3 more for [ \ ], which lack
+/// the case bit.
+constexpr unsigned nord8_image_index(unsigned char c) {
+    return static_cast<unsigned char>((c | nord8_case_bit) - nord8_first) +
+           ((c & nord8_case_bit) != 0 ? 0u : nord8_span);
+}
+
+/// NORD8's images by nord8_image_index(), for one 16-entry table lookup.
+constexpr std::array<unsigned char, 16> nord8_images = [] {
+    std::array<unsigned char, 16> images{};
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (nord8_may_change(c)) images[nord8_image_index(c)] = nord8_map[c];
+    }
+    return images;
+}();
+
+constexpr bool nord8_images_are_exact = [] {
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        if (nord8_may_change(c) && nord8_images[nord8_image_index(c)] != nord8_map[c]) {
+            return false;
+        }
+    }
+    return true;
+}();
+static_assert(nord8_images_are_exact, "no two bytes NORD8 changes share an image entry");
+
+/// NORD7's images by the low half of the byte, for the bytes whose high
+/// half is `high`; 0 where the byte stays.
+constexpr std::array<unsigned char, 16> nord7_images(unsigned high) {
+    std::array<unsigned char, 16> images{};
+    for (unsigned low = 0; low < 16; ++low) {
+        const auto c = static_cast<unsigned char>(high << 4 | low);
+        if (nord7_map[c] != c) images[low] = nord7_map[c];
+    }
+    return images;
+}
+constexpr std::array<unsigned char, 16> nord7_images_8x = nord7_images(0x8);
+constexpr std::array<unsigned char, 16> nord7_images_9x = nord7_images(0x9);
+
+constexpr bool nord7_images_are_exact = [] {
+    for (int b = 0; b < 256; ++b) {
+        const auto c = static_cast<unsigned char>(b);
+        const bool changed = nord7_map[c] != c;
+        // Only bytes 0x80..0x9F change, none of them into byte 0 (which
+        // marks a byte that stays).
+        if (changed && (c < 0x80 || c > 0x9F || nord7_map[c] == 0)) return false;
+        if (c >= 0x80 && c <= 0x9F) {
+            const auto& images = c < 0x90 ? nord7_images_8x : nord7_images_9x;
+            if (images[c & 15] != (changed ? nord7_map[c] : 0)) return false;
+        }
+    }
+    return true;
+}();
+static_assert(nord7_images_are_exact, "NORD7's images stand for its map");
 
 void translate_nord8_scalar(unsigned char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) bytes[i] = nord8_map[bytes[i]];
@@ -49,14 +129,8 @@ std::size_t translate_groups(unsigned char* bytes, std::size_t size, const ByteM
 // a lookup, and everything else is passed over.
 
 void translate_nord8_sse2(unsigned char* bytes, std::size_t size) {
-    const __m128i case_bit = _mm_set1_epi8(0x20);
-    const __m128i first = _mm_set1_epi8(123);
-    const __m128i two = _mm_set1_epi8(2);
-    std::size_t i = translate_groups(bytes, size, nord8_map, [&](__m128i v) {
-        // (byte | 0x20) - 123 in 0..2 marks [ \ ] { | }.
-        __m128i offset = _mm_sub_epi8(_mm_or_si128(v, case_bit), first);
-        __m128i hit = _mm_cmpeq_epi8(_mm_min_epu8(offset, two), offset);
-        return static_cast<std::uint16_t>(_mm_movemask_epi8(hit));
+    std::size_t i = translate_groups(bytes, size, nord8_map, [](__m128i v) {
+        return static_cast<std::uint16_t>(_mm_movemask_epi8(nord8_may_change_sse2(v)));
     });
     translate_nord8_scalar(bytes + i, size - i);
 }
@@ -79,23 +153,27 @@ void translate_nord7_sse2(unsigned char* bytes, std::size_t size) {
 // depends on the text, which matters because the letters are common enough
 // in Scandinavian text to defeat branch prediction.
 
+/// A 16-entry table in both lanes.
+NORDTEXT_TARGET_AVX2 inline __m256i in_both_lanes(const std::array<unsigned char, 16>& entries) {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data())));
+}
+
 NORDTEXT_TARGET_AVX2 void translate_nord8_avx2(unsigned char* bytes, std::size_t size) {
-    // Index 0..2: { | }, 3..5: [ \ ] (those with the 0x20 bit clear).
-    const __m256i images = _mm256_setr_epi8(                               //
-        -124, -108, -122, -114, -103, -113, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-        -124, -108, -122, -114, -103, -113, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    const __m256i case_bit = _mm256_set1_epi8(0x20);
-    const __m256i first = _mm256_set1_epi8(123);
-    const __m256i two = _mm256_set1_epi8(2);
-    const __m256i three = _mm256_set1_epi8(3);
+    const __m256i images = in_both_lanes(nord8_images);
+    const __m256i case_bit = _mm256_set1_epi8(static_cast<char>(nord8_case_bit));
+    const __m256i first = _mm256_set1_epi8(static_cast<char>(nord8_first));
+    const __m256i last = _mm256_set1_epi8(nord8_span - 1);
+    const __m256i span = _mm256_set1_epi8(nord8_span);
     const __m256i low_nibble = _mm256_set1_epi8(0x0F);
     std::size_t i = 0;
     for (; i + 32 <= size; i += 32) {
         __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
         __m256i offset = _mm256_sub_epi8(_mm256_or_si256(v, case_bit), first);
-        __m256i hit = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, two), offset);
+        __m256i hit = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, last), offset);
+        // nord8_image_index()
         __m256i capital = _mm256_cmpeq_epi8(_mm256_and_si256(v, case_bit), _mm256_setzero_si256());
-        __m256i index = _mm256_add_epi8(offset, _mm256_and_si256(capital, three));
+        __m256i index = _mm256_add_epi8(offset, _mm256_and_si256(capital, span));
         __m256i image = _mm256_shuffle_epi8(images, _mm256_and_si256(index, low_nibble));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i),
                             _mm256_blendv_epi8(v, image, hit));
@@ -104,14 +182,8 @@ NORDTEXT_TARGET_AVX2 void translate_nord8_avx2(unsigned char* bytes, std::size_t
 }
 
 NORDTEXT_TARGET_AVX2 void translate_nord7_avx2(unsigned char* bytes, std::size_t size) {
-    // Images by low nibble, for the bytes 0x80..0x8F and 0x90..0x9F; 0 where
-    // the byte stays.
-    const __m256i images_8x = _mm256_setr_epi8(                  //
-        0, 126, 0, 0, 123, 0, 125, 0, 0, 0, 0, 0, 0, 0, 91, 93,  //
-        0, 126, 0, 0, 123, 0, 125, 0, 0, 0, 0, 0, 0, 0, 91, 93);
-    const __m256i images_9x = _mm256_setr_epi8(              //
-        0, 0, 0, 0, 124, 0, 0, 0, 0, 92, 94, 0, 0, 0, 0, 0,  //
-        0, 0, 0, 0, 124, 0, 0, 0, 0, 92, 94, 0, 0, 0, 0, 0);
+    const __m256i images_8x = in_both_lanes(nord7_images_8x);
+    const __m256i images_9x = in_both_lanes(nord7_images_9x);
     const __m256i low_nibble = _mm256_set1_epi8(0x0F);
     const __m256i high_nibble = _mm256_set1_epi8(static_cast<char>(0xF0));
     const __m256i row_8x = _mm256_set1_epi8(static_cast<char>(0x80));

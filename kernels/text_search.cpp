@@ -1,4 +1,4 @@
-#include "support/text_search.h"
+#include "kernels/text_search.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,28 +21,58 @@ inline bool middle_matches(const char* at, std::string_view needle) {
     return true;
 }
 
-}  // namespace
+/// find_all() of a one-byte needle, which the library finds fastest.
+std::size_t find_all_bytes(std::string_view haystack, char needle, std::size_t* positions,
+                           std::size_t max) {
+    const char* h = haystack.data();
+    const std::size_t size = haystack.size();
+    std::size_t found = 0;
+    std::size_t i = 0;
+    while (i < size && found < max) {
+        const void* at = std::memchr(h + i, needle, size - i);
+        if (at == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(at) - h);
+        positions[found++] = i++;
+    }
+    return found;
+}
 
-std::size_t find_all(std::string_view haystack, std::string_view needle, std::size_t* positions,
-                     std::size_t max) {
+/// find_all() from position `i` on, with `found` occurrences stored
+/// already.
+std::size_t find_all_from(std::string_view haystack, std::string_view needle, std::size_t i,
+                          std::size_t* positions, std::size_t found, std::size_t max) {
+    const std::size_t n = needle.size();
+    const char* h = haystack.data();
+    for (; i + n <= haystack.size(); ++i) {
+        if (h[i] == needle[0] && h[i + n - 1] == needle[n - 1] && middle_matches(h + i, needle)) {
+            positions[found++] = i;
+            if (found == max) return found;
+            i += n - 1;
+        }
+    }
+    return found;
+}
+
+std::size_t find_all_scalar(std::string_view haystack, std::string_view needle,
+                            std::size_t* positions, std::size_t max) {
+    if (needle.empty() || haystack.size() < needle.size() || max == 0) return 0;
+    if (needle.size() == 1) return find_all_bytes(haystack, needle[0], positions, max);
+    return find_all_from(haystack, needle, 0, positions, 0, max);
+}
+
+#if defined(NORDTEXT_SSE2_FORMS)
+
+std::size_t find_all_sse2(std::string_view haystack, std::string_view needle,
+                          std::size_t* positions, std::size_t max) {
     const std::size_t n = needle.size();
     const std::size_t size = haystack.size();
     if (n == 0 || size < n || max == 0) return 0;
+    if (n == 1) return find_all_bytes(haystack, needle[0], positions, max);
     const char* h = haystack.data();
     std::size_t found = 0;
     std::size_t i = 0;
-    if (n == 1) {
-        while (i < size && found < max) {
-            const void* at = std::memchr(h + i, needle[0], size - i);
-            if (at == nullptr) break;
-            i = static_cast<std::size_t>(static_cast<const char*>(at) - h);
-            positions[found++] = i++;
-        }
-        return found;
-    }
     // An occurrence may start no earlier than the end of the one before.
     std::size_t free_from = 0;
-#if defined(NORDTEXT_SSE2_FORMS)
     // Sixteen candidate positions at a time: those where both the needle's
     // first and its last byte match; only they are compared in full.
     const __m128i first = _mm_set1_epi8(needle[0]);
@@ -80,15 +110,22 @@ std::size_t find_all(std::string_view haystack, std::string_view needle, std::si
         take(candidates(tail) & starts, tail);
         return found;
     }
+    return find_all_from(haystack, needle, std::max(i, free_from), positions, found, max);
+}
+
 #endif
-    for (i = std::max(i, free_from); i + n <= size; ++i) {
-        if (h[i] == needle[0] && h[i + n - 1] == needle[n - 1] && middle_matches(h + i, needle)) {
-            positions[found++] = i;
-            if (found == max) return found;
-            i += n - 1;
-        }
-    }
-    return found;
+
+}  // namespace
+
+constinit const KernelForms<FindAll, 2> find_all_forms{{
+    {"scalar", find_all_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(find_all_sse2), Needs::sse2},
+}};
+
+std::size_t find_all(std::string_view haystack, std::string_view needle, std::size_t* positions,
+                     std::size_t max) {
+    static FindAll* const fastest_form = fastest(find_all_forms);
+    return fastest_form(haystack, needle, positions, max);
 }
 
 std::size_t find_text(std::string_view haystack, std::string_view needle, std::size_t from) {
