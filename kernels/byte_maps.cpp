@@ -153,12 +153,6 @@ void translate_nord7_sse2(unsigned char* bytes, std::size_t size) {
 // depends on the text, which matters because the letters are common enough
 // in Scandinavian text to defeat branch prediction.
 
-/// A 16-entry table in both lanes.
-NORDTEXT_TARGET_AVX2 inline __m256i in_both_lanes(const std::array<unsigned char, 16>& entries) {
-    return _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data())));
-}
-
 NORDTEXT_TARGET_AVX2 void translate_nord8_avx2(unsigned char* bytes, std::size_t size) {
     const __m256i images = in_both_lanes(nord8_images);
     const __m256i case_bit = _mm256_set1_epi8(static_cast<char>(nord8_case_bit));

@@ -64,6 +64,15 @@ Function* fastest(const KernelForms<Function, N>& forms) {
     return forms[0].function;
 }
 
+#if defined(NORDTEXT_AVX2_FORMS)
+/// A table of sixteen bytes in both lanes of an AVX2 register, as a byte
+/// lookup (vpshufb) wants it.
+NORDTEXT_TARGET_AVX2 inline __m256i in_both_lanes(const std::array<unsigned char, 16>& entries) {
+    return _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data())));
+}
+#endif
+
 }  // namespace nordtext
 
 // The function of a form in a list, or null where the build leaves the form

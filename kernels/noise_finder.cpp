@@ -211,11 +211,6 @@ struct NibbleTables {
     __m256i by_high;
 };
 
-NORDTEXT_TARGET_AVX2 inline __m256i in_both_lanes(const std::array<unsigned char, 16>& entries) {
-    return _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data())));
-}
-
 NORDTEXT_TARGET_AVX2 inline NibbleTables tables_of(const NibbleSet& set) {
     return {in_both_lanes(set.by_low), in_both_lanes(set.by_high)};
 }
