@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "support/row.h"
 #include "kernels/text_search.h"
+#include "support/row.h"
 
 namespace nordtext {
 
