@@ -42,9 +42,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 # Seconds of fuzzing each target gets in CI. Started from its corpus, no
-# target found a new edge in 40 seconds except rows (two, after 30 s); the
-# quick ones (a clock text, a number, a substitution) found nothing at all,
-# while bksweep, byte_loops and rows, whose inputs pick among several
+# target found a new edge in 40 to 45 seconds but rows (three, within 16 s)
+# and replace (two, at once); clock and numbers found nothing at all, while
+# bksweep, byte_loops, replace and rows, whose inputs pick among several
 # routines and forms over several buffers, kept adding new counts of known
 # edges until the end. Long runs (FUZZ_SECONDS=600 FUZZ_MERGE=1) keep
 # moving that frontier into fuzz/corpus.
@@ -54,8 +54,8 @@ budget() {
         return
     fi
     case $1 in
-        clock | numbers | replace) echo 5 ;;
-        row_transforms | names | liftnord) echo 10 ;;
+        clock | numbers) echo 5 ;;
+        replace | row_transforms | names | liftnord) echo 10 ;;
         byte_loops) echo 15 ;;
         rows | bksweep) echo 20 ;;
         *) echo 10 ;;
