@@ -1019,24 +1019,23 @@ TEST_P(ConverterEndlessSource, ReadInBoundedMemory) {
         source = at("rows");
         ASSERT_EQ(0, ::mkfifo(source.c_str(), 0600));
         std::atomic<bool> stop = false;
-        // Opened again after each reader: the program's look at the source
-        // opens and closes it before it reads.
-        // Once open it never waits long, so that it sees the stop.
+        // Held open for reading and writing, the FIFO always has a writer and
+        // a reader: the program never reads an end of file, not even when it
+        // opens the source again after its look at it, and no write fails
+        // while the program has it closed. It never waits long, so that it
+        // sees the stop.
         std::thread writer([&] {
             const std::string rows = numbered_rows(200);
+            const int fd = ::open(source.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) return;
             while (!stop) {
-                const int fd = ::open(source.c_str(), O_WRONLY | O_CLOEXEC);
-                if (fd < 0) return;
-                ::fcntl(fd, F_SETFL, O_NONBLOCK);
-                while (!stop) {
-                    pollfd ready{fd, POLLOUT, 0};
-                    if (::poll(&ready, 1, 50) == 1 && ::write(fd, rows.data(), rows.size()) < 0 &&
-                        errno != EAGAIN) {
-                        break;
-                    }
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, 50) == 1 && ::write(fd, rows.data(), rows.size()) < 0 &&
+                    errno != EAGAIN) {
+                    break;
                 }
-                ::close(fd);
             }
+            ::close(fd);
         });
         PtyOptions options = keyboard_input();
         options.timeout = 1s;
@@ -1044,10 +1043,7 @@ TEST_P(ConverterEndlessSource, ReadInBoundedMemory) {
         options.child.working_directory = here;
         RunResult result = run_on_console(c.program, {source, "NUL"}, options);
         stop = true;
-        // A reader lets a writer waiting to open go on and see the stop.
-        const int release = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         writer.join();
-        ::close(release);
         expect_runs_until_stopped(result);
         std::filesystem::remove(source);
     }
