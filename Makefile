@@ -3,12 +3,18 @@
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
+SCALAR_BUILD_DIR ?= build-scalar
 FUZZ_BUILD_DIR ?= build-fuzz
-FUZZ_SECONDS ?= 60
+# Empty: each fuzz target for its own budget (fuzz/run.sh).
+FUZZ_SECONDS ?=
+SCALAR_CXX ?= $(shell command -v clang++-14 || command -v clang++ || command -v c++)
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Tests run two a core: most of their time is spent waiting on the programs
+# they run, on terminals and on time limits.
+TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 
-.PHONY: all demo test test-asan fuzz bench install uninstall package clean
+.PHONY: all demo test test-asan test-scalar fuzz bench install uninstall package clean
 
 all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -18,14 +24,23 @@ demo: all
 	./samples/demo.sh $(BUILD_DIR)
 
 test: all
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DNORDTEXT_SANITIZE=ON
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
 
-# Every fuzz target (fuzz/) for FUZZ_SECONDS, two at a time; needs clang.
+# The scalar forms only, as a processor without vector instructions runs
+# them; built with clang, so that its warnings are seen too.
+test-scalar:
+	cmake -S . -B $(SCALAR_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DNORDTEXT_SCALAR=ON \
+		-DCMAKE_CXX_COMPILER=$(SCALAR_CXX)
+	cmake --build $(SCALAR_BUILD_DIR) -j $(JOBS)
+	ctest --test-dir $(SCALAR_BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
+
+# Every fuzz target (fuzz/): its corpus replayed, then fuzzed for its own
+# budget or for FUZZ_SECONDS, two at a time; needs clang.
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) ./fuzz/run.sh
 
@@ -45,4 +60,4 @@ package: all
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(FUZZ_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_BUILD_DIR) $(SCALAR_BUILD_DIR) $(FUZZ_BUILD_DIR)

@@ -1,8 +1,10 @@
 // BKSWEEP's row filters against their literal forms: the backspace replay,
 // the noise filter (character pass, then each noise string deleted by
-// searching again from the start after every removal), delete_all with any
-// pattern, and find_noise, both against its definition and against what
-// filter_noise does to the rows of a stretch.
+// searching again from the start after every removal), the character pass
+// and the test for noise strings on their own in each of their forms,
+// delete_all with any pattern, and find_noise in each of its forms, both
+// against its definition and against what filter_noise does to the rows of
+// a stretch.
 
 #include <cstring>
 #include <memory>
@@ -12,7 +14,7 @@
 #include "converters/bksweep/row_filters.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
-#include "support/cpu.h"
+#include "kernels/noise_finder.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {
@@ -43,12 +45,10 @@ void check_find_noise(const std::string& stretch, const char* what) {
     const std::size_t expected = model::find_noise(stretch);
     check_value(std::string(what) + " of " + shown(stretch), expected,
                 find_noise(block.get(), stretch.size()));
-    check_value(std::string(what) + " (portable) of " + shown(stretch), expected,
-                noise_paths::find_noise_portable(block.get(), stretch.size()));
-    if (cpu_has_avx2()) {
-        check_value(std::string(what) + " (avx2) of " + shown(stretch), expected,
-                    noise_paths::find_noise_avx2(block.get(), stretch.size()));
-    }
+    for_each_form("find_noise", find_noise_forms, [&](const KernelForm<FindNoise>& form) {
+        check_value(std::string(what) + " (" + std::string(form.name) + ") of " + shown(stretch),
+                    expected, form.function(block.get(), stretch.size()));
+    });
 }
 
 void run(const std::uint8_t* data, std::size_t size) {
@@ -69,6 +69,30 @@ void run(const std::uint8_t* data, std::size_t size) {
     Row filtered(row);
     filter_noise(filtered);
     check_bytes("filter_noise of " + shown(row), model::filter_noise(row), filtered.view());
+
+    // The character pass on its own, in every form, on the whole input.
+    std::string clean;
+    for (char c : bytes) {
+        if (model::in_clean_set(static_cast<unsigned char>(c))) clean += c;
+    }
+    for_each_form("keep_clean", keep_clean_forms, [&](const KernelForm<KeepClean>& form) {
+        std::unique_ptr<unsigned char[]> block(new unsigned char[bytes.size()]);
+        std::memcpy(block.get(), bytes.data(), bytes.size());
+        const std::size_t kept = form.function(block.get(), bytes.size());
+        check_bytes("keep_clean (" + std::string(form.name) + ") of " + shown(bytes), clean,
+                    std::string_view(reinterpret_cast<const char*>(block.get()), kept));
+    });
+
+    bool holds = false;
+    for (std::string_view noise : noise_strings) holds = holds || row.find(noise) != row.npos;
+    for_each_form("holds_noise_string", holds_noise_string_forms,
+                  [&](const KernelForm<HoldsNoiseString>& form) {
+                      std::unique_ptr<unsigned char[]> block(new unsigned char[row.size()]);
+                      std::memcpy(block.get(), row.data(), row.size());
+                      check_value(
+                          "holds_noise_string (" + std::string(form.name) + ") of " + shown(row),
+                          holds, form.function(block.get(), row.size()));
+                  });
 
     Row deleted(row);
     delete_all(pattern, deleted);

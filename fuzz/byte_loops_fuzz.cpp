@@ -1,6 +1,6 @@
-// The byte loops against their tables: NORD8 and NORD7 (portable and AVX2
-// forms), CRDROP's carriage-return drop (both forms) and its text test fed
-// in blocks of random sizes, and DROPNORD's table; on random lengths and
+// The byte loops against their tables: NORD8 and NORD7, CRDROP's
+// carriage-return drop and DROPNORD's table, each in every form that this
+// processor runs, and CRDROP's text test fed in blocks of random sizes; on random lengths and
 // alignments, each buffer allocated to its exact size so that a read or
 // write past it stops the run.
 
@@ -13,7 +13,9 @@
 #include "filters/nord/byte_tables.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
-#include "support/cpu.h"
+#include "kernels/byte_maps.h"
+#include "kernels/cr_drop.h"
+#include "kernels/dropnord_lookup.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {
@@ -76,38 +78,30 @@ void run(const std::uint8_t* data, std::size_t size) {
     if (setup & 1) bytes = with_small_alphabet(std::move(bytes));
     const std::size_t offset = setup >> 2 & 31;
     const std::size_t out_offset = choose.below(32);
-    const bool avx2 = cpu_has_avx2();
 
-    check_translation("nord8 portable", byte_paths::translate_nord8_portable, model::nord8_byte,
-                      bytes, offset);
     check_translation("nord8", translate_nord8, model::nord8_byte, bytes, offset);
-    check_translation("nord7 portable", byte_paths::translate_nord7_portable, model::nord7_byte,
-                      bytes, offset);
+    for_each_form("nord8", nord8_forms, [&](const KernelForm<TranslateBytes>& form) {
+        check_translation(("nord8 " + std::string(form.name)).c_str(), form.function,
+                          model::nord8_byte, bytes, offset);
+    });
     check_translation("nord7", translate_nord7, model::nord7_byte, bytes, offset);
-    check_drop("crdrop portable", byte_paths::drop_carriage_returns_portable, bytes, offset,
-               out_offset);
+    for_each_form("nord7", nord7_forms, [&](const KernelForm<TranslateBytes>& form) {
+        check_translation(("nord7 " + std::string(form.name)).c_str(), form.function,
+                          model::nord7_byte, bytes, offset);
+    });
     check_drop("crdrop", drop_carriage_returns, bytes, offset, out_offset);
-    if (avx2) {
-        check_translation("nord8 avx2", byte_paths::translate_nord8_avx2, model::nord8_byte, bytes,
-                          offset);
-        check_translation("nord7 avx2", byte_paths::translate_nord7_avx2, model::nord7_byte, bytes,
-                          offset);
-        check_drop("crdrop avx2", byte_paths::drop_carriage_returns_avx2, bytes, offset,
-                   out_offset);
-    }
+    for_each_form("crdrop", drop_carriage_returns_forms,
+                  [&](const KernelForm<DropCarriageReturns>& form) {
+                      check_drop(("crdrop " + std::string(form.name)).c_str(), form.function, bytes,
+                                 offset, out_offset);
+                  });
     check_translation(
         "dropnord", [](unsigned char* b, std::size_t n) { translate_dropnord(b, n); },
         model::dropnord_byte, bytes, offset);
-    check_translation("dropnord portable", dropnord_paths::translate_portable, model::dropnord_byte,
-                      bytes, offset);
-    if (avx2) {
-        check_translation("dropnord avx2", dropnord_paths::translate_avx2, model::dropnord_byte,
-                          bytes, offset);
-    }
-    if (cpu_has_avx512_vbmi()) {
-        check_translation("dropnord avx512 vbmi", dropnord_paths::translate_avx512_vbmi,
+    for_each_form("dropnord", dropnord_forms, [&](const KernelForm<TranslateDropnord>& form) {
+        check_translation(("dropnord " + std::string(form.name)).c_str(), form.function,
                           model::dropnord_byte, bytes, offset);
-    }
+    });
     {
         const std::string_view head = std::string_view(bytes).substr(0, Row::capacity);
         Row row(head);

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "kernels/forms.h"
+
 namespace nordtext::fuzz {
 
 /// The bytes as a C string literal: printable ASCII as it is, everything
@@ -50,6 +52,27 @@ inline void check_bytes(const std::string& what, std::string_view expected, std:
 template <class T>
 void check_value(const std::string& what, T expected, T got) {
     if (expected != got) fail(what, std::to_string(expected), std::to_string(got));
+}
+
+/// Calls `check(form)` for each form of a kernel that this processor runs.
+/// The first time, each form that the build leaves out or the processor
+/// lacks is named on standard error as skipped, so that a run says what it
+/// did not try.
+template <class Function, std::size_t N, class Check>
+void for_each_form(const char* family, const KernelForms<Function, N>& forms, Check check) {
+    static const bool reported = [&] {
+        for (const KernelForm<Function>& form : forms) {
+            if (form.runs_here()) continue;
+            std::fprintf(stderr, "fuzz: %s, %.*s form skipped: %s\n", family,
+                         static_cast<int>(form.name.size()), form.name.data(),
+                         form.function == nullptr ? "not built here" : "this processor lacks it");
+        }
+        return true;
+    }();
+    (void)reported;
+    for (const KernelForm<Function>& form : forms) {
+        if (form.runs_here()) check(form);
+    }
 }
 
 inline void check_true(const std::string& what, bool condition) {

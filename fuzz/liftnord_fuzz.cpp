@@ -11,6 +11,7 @@
 #include "converters/liftnord/liftnord.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
+#include "kernels/control_map_copy.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {
@@ -94,6 +95,16 @@ void run(const std::uint8_t* data, std::size_t size) {
         }
         check_bytes(control ? "translate_bytes /o" : "translate_bytes", expected,
                     std::string_view(reinterpret_cast<const char*>(at), bytes.size()));
+        if (!control) continue;
+        for_each_form("control map copy", control_map_copy_forms,
+                      [&](const KernelForm<CopyThroughMap>& form) {
+                          std::unique_ptr<unsigned char[]> to(new unsigned char[bytes.size()]);
+                          form.function(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        bytes.size(), to.get());
+                          check_bytes("control map copy (" + std::string(form.name) + ")", expected,
+                                      std::string_view(reinterpret_cast<const char*>(to.get()),
+                                                       bytes.size()));
+                      });
     }
 
     for (unsigned c = 0; c < 256; ++c) {

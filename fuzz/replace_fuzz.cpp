@@ -3,8 +3,11 @@
 // ends: search and replacement free of byte 0 (as command-line words and
 // LIFTNORD's sequences always are). Other inputs still run, for the
 // sanitizers. STRSWAP's stretch of plain rows against replace_all() row by
-// row.
+// row. And the search under it, find_all in each of its forms, against
+// repeated std::string::find, on a buffer of the row's exact size.
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "fuzz/capture.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
+#include "kernels/text_search.h"
 #include "support/replace.h"
 #include "support/row.h"
 
@@ -106,6 +110,29 @@ void run(const std::uint8_t* data, std::size_t size) {
         }
         row = built.substr(0, Row::capacity);
     }
+
+    std::vector<std::size_t> occurrences;
+    if (!search.empty()) {
+        for (std::size_t at = row.find(search); at != std::string::npos;
+             at = row.find(search, at + search.size())) {
+            occurrences.push_back(at);
+        }
+    }
+    const std::size_t most = setup & 8 ? 2 : 256;
+    if (occurrences.size() > most) occurrences.resize(most);
+    std::unique_ptr<char[]> exact(new char[row.size()]);
+    std::memcpy(exact.get(), row.data(), row.size());
+    for_each_form("find_all", find_all_forms, [&](const KernelForm<FindAll>& form) {
+        std::vector<std::size_t> positions(most);
+        positions.resize(form.function(std::string_view(exact.get(), row.size()), search,
+                                       positions.data(), most));
+        if (positions != occurrences) {
+            fail("find_all (" + std::string(form.name) + ") of " + shown(search) + " in " +
+                     shown(row),
+                 std::to_string(occurrences.size()) + " occurrences",
+                 std::to_string(positions.size()) + " positions");
+        }
+    });
 
     Row in_place(row);
     replace_all(search, replacement, in_place);

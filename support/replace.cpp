@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "support/text_search.h"
+#include "kernels/text_search.h"
 
 namespace nordtext {
 namespace {

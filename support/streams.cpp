@@ -4,10 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "support/cp437.h"
 #include "support/cpu.h"
 #include "support/host.h"
@@ -111,7 +107,7 @@ std::string_view InStream::next_row_from_new_block() {
 void InStream::index_carriage_returns() {
     const std::size_t words = (end_ + group - 1) / group;
     if (carriage_returns_.size() < words) carriage_returns_.resize(words);
-#if defined(__SSE2__)
+#if defined(NORDTEXT_SSE2_FORMS)
     const __m128i cr = _mm_set1_epi8(carriage_return);
     for (std::size_t w = 0; w < words; ++w) {
         std::uint64_t bits = 0;
@@ -146,12 +142,12 @@ namespace {
     return bits;
 }
 
-std::size_t count_bits_portable(const std::uint64_t* words, std::size_t count) {
+std::size_t count_bits_scalar(const std::uint64_t* words, std::size_t count) {
     return count_bits_in(words, count);
 }
 
-#if defined(NORDTEXT_AVX2_PATHS)
-// With the processor's own bit count, which the portable build may not
+#if defined(NORDTEXT_AVX2_FORMS)
+// With the processor's own bit count, which the baseline build may not
 // assume.
 NORDTEXT_TARGET_AVX2 std::size_t count_bits_popcnt(const std::uint64_t* words, std::size_t count) {
     return count_bits_in(words, count);
@@ -160,10 +156,10 @@ NORDTEXT_TARGET_AVX2 std::size_t count_bits_popcnt(const std::uint64_t* words, s
 
 /// The number of set bits in the words.
 std::size_t count_bits(const std::uint64_t* words, std::size_t count) {
-#if defined(NORDTEXT_AVX2_PATHS)
+#if defined(NORDTEXT_AVX2_FORMS)
     if (cpu_has_avx2()) return count_bits_popcnt(words, count);
 #endif
-    return count_bits_portable(words, count);
+    return count_bits_scalar(words, count);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "converters/bksweep/row_filters.h"
 #include "converters/frame/converter_frame.h"
+#include "kernels/noise_finder.h"
 
 namespace nordtext::bksweep {
 namespace {

@@ -45,23 +45,6 @@ constexpr bool in_clean_set(unsigned char c) {
 /// never occurs.
 void delete_all(std::string_view pattern, Row& row);
 
-/// The position of the first byte in a stretch of rows that filter_noise()
-/// would drop or remove (a byte outside in_clean_set(), or the first of a
-/// noise string), passing over the CR of each line end; the size when there
-/// is none. Backspaces count as clean here.
-std::size_t find_noise(const unsigned char* bytes, std::size_t size);
-
-/// The ways the noise filter's loops may go, each with the same result;
-/// the AVX2 ones only for a processor that has it (cpu_has_avx2()).
-namespace noise_paths {
-/// The character pass of filter_noise(): moves the bytes in_clean_set()
-/// keeps to the front, in order; returns how many there are.
-std::size_t keep_clean_portable(unsigned char* bytes, std::size_t size);
-std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size);
-std::size_t find_noise_portable(const unsigned char* bytes, std::size_t size);
-std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size);
-}  // namespace noise_paths
-
 /// Cleans line noise out of a row: drops every byte that is not
 /// in_clean_set(), then applies delete_all() with each of noise_strings in
 /// turn. A string formed by removing a later entry stays when its own entry

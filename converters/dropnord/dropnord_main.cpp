@@ -7,6 +7,7 @@
 
 #include "converters/dropnord/dropnord_table.h"
 #include "converters/frame/converter_frame.h"
+#include "kernels/dropnord_lookup.h"
 
 namespace nordtext::dropnord {
 namespace {

@@ -43,17 +43,4 @@ constexpr unsigned char drop_to_7bit(unsigned char c) {
 /// its length.
 void translate_dropnord(Row& row);
 
-/// Translates bytes in place through drop_to_7bit(), in the fastest way
-/// this processor has.
-void translate_dropnord(unsigned char* bytes, std::size_t size);
-
-/// The ways translate_dropnord() may go, each the same translation; the
-/// vector ones only for a processor that has their instructions
-/// (cpu_has_avx2(), cpu_has_avx512_vbmi()).
-namespace dropnord_paths {
-void translate_portable(unsigned char* bytes, std::size_t size);
-void translate_avx2(unsigned char* bytes, std::size_t size);
-void translate_avx512_vbmi(unsigned char* bytes, std::size_t size);
-}  // namespace dropnord_paths
-
 }  // namespace nordtext

@@ -3,32 +3,12 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "kernels/byte_maps.h"
+#include "kernels/control_map_copy.h"
 #include "support/replace.h"
 
 namespace nordtext::liftnord {
 namespace {
-
-constexpr std::array<BytePair, 6> letter_pairs{{
-    {'[', 0x8E},   // Ä
-    {'\\', 0x99},  // Ö
-    {']', 0x8F},   // Å
-    {'{', 0x84},   // ä
-    {'|', 0x94},   // ö
-    {'}', 0x86},   // å
-}};
-
-constexpr std::array<BytePair, 6> control_pairs{{
-    {4, 0x84},   // ä
-    {6, 0x86},   // å
-    {14, 0x8E},  // Ä
-    {15, 0x8F},  // Å
-    {20, 0x94},  // ö
-    {25, 0x99},  // Ö
-}};
 
 bool holds(const Row& row, char c) {
     return std::memchr(row.data(), c, row.size()) != nullptr;
@@ -57,52 +37,12 @@ void print_sequences(OutStream& out, const std::array<std::string_view, 6>& sequ
     out.end_line();
 }
 
-}  // namespace
-
-constexpr ByteMap letter_map_value = make_byte_map(letter_pairs);
-const ByteMap letter_map = letter_map_value;
-const ByteMap control_map = patch_byte_map(letter_map_value, control_pairs);
-
-namespace {
-
-/// Copies `size` bytes through the map (`to` may be `in`). Most text holds none of the bytes
-/// the maps change (those that OR 0x20 makes { | or }, and with the control
-/// map those below 26): sixteen bytes at a time are tested and copied as
-/// they are when none is there.
+/// Copies `size` bytes through the map (`to` may be `in`): the letter map
+/// is NORD8's, with its kernel; the control map has one of its own.
 void copy_through_map(const unsigned char* in, std::size_t size, bool control, unsigned char* to) {
-    const ByteMap& map = control ? control_map : letter_map;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i case_bit = _mm_set1_epi8(0x20);
-    const __m128i first_letter = _mm_set1_epi8(123);
-    const __m128i letters_span = _mm_set1_epi8(2);
-    const __m128i last_control = _mm_set1_epi8(control ? 25 : -1);
-    const __m128i no_control = _mm_set1_epi8(control ? 0 : -1);
-    for (; i + 16 <= size; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
-        // Unsigned x <= y as min(x, y) == x.
-        __m128i off = _mm_sub_epi8(_mm_or_si128(v, case_bit), first_letter);
-        __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(off, letters_span), off);
-        __m128i low =
-            _mm_andnot_si128(no_control, _mm_cmpeq_epi8(_mm_min_epu8(v, last_control), v));
-        if (_mm_movemask_epi8(_mm_or_si128(letter, low)) != 0) {
-            // Each changed byte put in, sixteen places at a time.
-            __m128i result = v;
-            auto put = [&](const BytePair& pair) {
-                __m128i at = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(pair.from)));
-                result = _mm_or_si128(_mm_andnot_si128(at, result),
-                                      _mm_and_si128(at, _mm_set1_epi8(static_cast<char>(pair.to))));
-            };
-            for (const BytePair& pair : letter_pairs) put(pair);
-            if (control) {
-                for (const BytePair& pair : control_pairs) put(pair);
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), result);
-        }
-    }
-#endif
-    for (; i < size; ++i) to[i] = map[in[i]];
+    if (control) return copy_through_control_map(in, size, to);
+    if (to != in && size != 0) std::memcpy(to, in, size);
+    translate_nord8(to, size);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "filters/nord/byte_tables.h"
 #include "support/byte_map.h"
 #include "support/row.h"
 #include "support/streams.h"
@@ -29,10 +30,21 @@ inline constexpr std::array<std::string_view, 6> caret_sequences{"^D", "^F", "^T
 
 using nordtext::ByteMap;
 
-/// [ \ ] { | } become Ä Ö Å ä ö å; every other byte stays.
-extern const ByteMap letter_map;
+/// [ \ ] { | } become Ä Ö Å ä ö å; every other byte stays: NORD8's map.
+inline constexpr const ByteMap& letter_map = nord8_map;
+
+/// The control bytes of the letters, which "/o" translates too.
+inline constexpr std::array<BytePair, 6> control_pairs{{
+    {4, 0x84},   // ä
+    {6, 0x86},   // å
+    {14, 0x8E},  // Ä
+    {15, 0x8F},  // Å
+    {20, 0x94},  // ö
+    {25, 0x99},  // Ö
+}};
+
 /// The letter map, and the control bytes 4 6 14 15 20 25 become ä å Ä Å ö Ö.
-extern const ByteMap control_map;
+inline constexpr ByteMap control_map = patch_byte_map(nord8_map, control_pairs);
 
 /// What the switches ask for besides the letters.
 struct Translation {

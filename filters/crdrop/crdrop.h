@@ -5,23 +5,6 @@
 
 namespace nordtext {
 
-/// How many bytes drop_carriage_returns() may write beyond what it keeps.
-inline constexpr std::size_t drop_slack = 64;
-
-/// Copies the bytes to `out` without any byte 13; returns how many bytes
-/// were kept. `out` must have room for `size + drop_slack` bytes.
-std::size_t drop_carriage_returns(const unsigned char* in, std::size_t size, unsigned char* out);
-
-/// The forms behind drop_carriage_returns(), each giving the same bytes: one
-/// that runs everywhere, and one for processors with AVX2 (only to be called
-/// when cpu_has_avx2()).
-namespace byte_paths {
-std::size_t drop_carriage_returns_portable(const unsigned char* in, std::size_t size,
-                                           unsigned char* out);
-std::size_t drop_carriage_returns_avx2(const unsigned char* in, std::size_t size,
-                                       unsigned char* out);
-}  // namespace byte_paths
-
 /// The "looks like PC text" test, fed the input a block at a time.
 ///
 /// A line ends only at an LF directly after a CR, and its length counts

@@ -7,6 +7,7 @@
 
 #include "filters/crdrop/crdrop.h"
 #include "filters/frame/filter_frame.h"
+#include "kernels/cr_drop.h"
 #include "support/console.h"
 #include "support/text.h"
 

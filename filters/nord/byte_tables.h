@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "support/byte_map.h"
 
@@ -34,34 +33,5 @@ inline constexpr std::array<BytePair, 8> nord7_pairs{{
 
 inline constexpr ByteMap nord8_map = make_byte_map(nord8_pairs);
 inline constexpr ByteMap nord7_map = make_byte_map(nord7_pairs);
-
-/// Translates the bytes in place through NORD8's map, with the fastest
-/// code this processor runs.
-void translate_nord8(unsigned char* bytes, std::size_t size);
-
-/// Translates the bytes in place through NORD7's map, with the fastest
-/// code this processor runs.
-void translate_nord7(unsigned char* bytes, std::size_t size);
-
-/// The forms behind translate_nord8() and translate_nord7(), each giving
-/// the same bytes: one that runs everywhere, and one for processors with
-/// AVX2 (only to be called when cpu_has_avx2()).
-namespace byte_paths {
-void translate_nord8_portable(unsigned char* bytes, std::size_t size);
-void translate_nord7_portable(unsigned char* bytes, std::size_t size);
-void translate_nord8_avx2(unsigned char* bytes, std::size_t size);
-void translate_nord7_avx2(unsigned char* bytes, std::size_t size);
-}  // namespace byte_paths
-
-/// True for the six bytes that NORD8 changes: those that OR 0x20 makes
-/// { | or }.
-constexpr bool nord8_may_change(unsigned char c) {
-    return static_cast<unsigned char>((c | 0x20) - 123) < 3;
-}
-
-/// NORD7 only changes bytes of the upper half.
-constexpr bool nord7_may_change(unsigned char c) {
-    return c >= 128;
-}
 
 }  // namespace nordtext

@@ -6,6 +6,7 @@
 
 #include "filters/frame/filter_frame.h"
 #include "filters/nord/byte_tables.h"
+#include "kernels/byte_maps.h"
 
 namespace nordtext {
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "kernels/text_search.h"
 #include "support/row.h"
-#include "support/text_search.h"
 
 namespace nordtext {
 

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -163,6 +164,10 @@ const std::string filter_text = "a{b|c}\r\nrow \x84\x94\x86 two\r\nlast line\r\n
 
 std::string name_of(const Filter& filter) {
     return filter.program + describe_args(filter.args);
+}
+
+void PrintTo(const Filter& filter, std::ostream* out) {
+    *out << name_of(filter);
 }
 
 /// What the filter writes for filter_text when nothing fails.
@@ -387,23 +392,30 @@ TEST(FilterFaults, LackOfMemoryIsReportedNotAnAbort) {
     }
 }
 
-TEST(FilterFaults, EndlessInputInBoundedMemory) {
-    for (const Filter& filter : filters) {
-        for (const bool zeros : {true, false}) {
-            SCOPED_TRACE(name_of(filter) + (zeros ? " < /dev/zero" : " < an endless pipe of rows"));
-            std::optional<EndlessRows> rows;
-            RunOptions options = file_input();
-            options.timeout = 700ms;
-            options.stdout_path = "/dev/null";
-            if (zeros) {
-                options.stdin_path = std::string("/dev/zero");
-            } else {
-                rows.emplace();
-                options.stdin_path = rows->path();
-            }
-            expect_runs_until_stopped(
-                run_program(program_path(filter.program), filter.args, "", options));
+// One test per filter, so that CTest runs them side by side: each spends
+// its time waiting for the time limits.
+class FilterEndlessInput : public ::testing::TestWithParam<Filter> {};
+INSTANTIATE_TEST_SUITE_P(FilterFaults, FilterEndlessInput, ::testing::ValuesIn(filters),
+                         [](const ::testing::TestParamInfo<Filter>& info) {
+                             return info.param.program;
+                         });
+
+TEST_P(FilterEndlessInput, ReadInBoundedMemory) {
+    const Filter& filter = GetParam();
+    for (const bool zeros : {true, false}) {
+        SCOPED_TRACE(name_of(filter) + (zeros ? " < /dev/zero" : " < an endless pipe of rows"));
+        std::optional<EndlessRows> rows;
+        RunOptions options = file_input();
+        options.timeout = 700ms;
+        options.stdout_path = "/dev/null";
+        if (zeros) {
+            options.stdin_path = std::string("/dev/zero");
+        } else {
+            rows.emplace();
+            options.stdin_path = rows->path();
         }
+        expect_runs_until_stopped(
+            run_program(program_path(filter.program), filter.args, "", options));
     }
 }
 
@@ -986,31 +998,44 @@ TEST_F(ConverterFaults, StandardStreamsWithoutATerminal) {
     }
 }
 
-TEST_F(ConverterFaults, EndlessSourcesInBoundedMemory) {
-    for (const Converter& c : converters) {
+// One test per converter, so that CTest runs them side by side: each spends
+// its time waiting for the time limits.
+void PrintTo(const Converter& c, std::ostream* out) {
+    *out << c.program;
+}
+
+class ConverterEndlessSource : public ConverterFaults,
+                               public ::testing::WithParamInterface<Converter> {};
+INSTANTIATE_TEST_SUITE_P(ConverterFaults, ConverterEndlessSource, ::testing::ValuesIn(converters),
+                         [](const ::testing::TestParamInfo<Converter>& info) {
+                             return info.param.program;
+                         });
+
+TEST_P(ConverterEndlessSource, ReadInBoundedMemory) {
+    const Converter& c = GetParam();
+    {
         SCOPED_TRACE(c.program + ": an endless FIFO of rows to NUL");
         reset();
         source = at("rows");
         ASSERT_EQ(0, ::mkfifo(source.c_str(), 0600));
         std::atomic<bool> stop = false;
-        // Opened again after each reader: the program's look at the source
-        // opens and closes it before it reads.
-        // Once open it never waits long, so that it sees the stop.
+        // Held open for reading and writing, the FIFO always has a writer and
+        // a reader: the program never reads an end of file, not even when it
+        // opens the source again after its look at it, and no write fails
+        // while the program has it closed. It never waits long, so that it
+        // sees the stop.
         std::thread writer([&] {
             const std::string rows = numbered_rows(200);
+            const int fd = ::open(source.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) return;
             while (!stop) {
-                const int fd = ::open(source.c_str(), O_WRONLY | O_CLOEXEC);
-                if (fd < 0) return;
-                ::fcntl(fd, F_SETFL, O_NONBLOCK);
-                while (!stop) {
-                    pollfd ready{fd, POLLOUT, 0};
-                    if (::poll(&ready, 1, 50) == 1 && ::write(fd, rows.data(), rows.size()) < 0 &&
-                        errno != EAGAIN) {
-                        break;
-                    }
+                pollfd ready{fd, POLLOUT, 0};
+                if (::poll(&ready, 1, 50) == 1 && ::write(fd, rows.data(), rows.size()) < 0 &&
+                    errno != EAGAIN) {
+                    break;
                 }
-                ::close(fd);
             }
+            ::close(fd);
         });
         PtyOptions options = keyboard_input();
         options.timeout = 1s;
@@ -1018,14 +1043,11 @@ TEST_F(ConverterFaults, EndlessSourcesInBoundedMemory) {
         options.child.working_directory = here;
         RunResult result = run_on_console(c.program, {source, "NUL"}, options);
         stop = true;
-        // A reader lets a writer waiting to open go on and see the stop.
-        const int release = ::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         writer.join();
-        ::close(release);
         expect_runs_until_stopped(result);
         std::filesystem::remove(source);
     }
-    for (const Converter& c : converters) {
+    {
         SCOPED_TRACE(c.program + ": /dev/zero, one endless line");
         reset();
         PtyOptions options = keyboard_input();
@@ -1045,7 +1067,7 @@ TEST_F(ConverterFaults, EndlessSourcesInBoundedMemory) {
             expect_bounded_memory(result);
         }
     }
-    for (const Converter& c : converters) {
+    {
         SCOPED_TRACE(c.program + ": the answer read from /dev/zero without a terminal");
         reset();
         write_file(source, source_text);

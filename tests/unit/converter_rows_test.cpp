@@ -10,8 +10,10 @@
 #include "converters/bksweep/row_filters.h"
 #include "converters/dropnord/dropnord_table.h"
 #include "converters/frame/converter_frame.h"
-#include "support/cpu.h"
+#include "kernels/dropnord_lookup.h"
+#include "kernels/noise_finder.h"
 #include "support/row.h"
+#include "tests/unit/form_test.h"
 
 namespace nordtext {
 namespace {
@@ -33,14 +35,6 @@ std::string listed(std::string_view bytes) {
     }
     return "[" + out + "]";
 }
-
-/// One way a routine may go, and whether this processor can take it.
-template <class Function>
-struct VectorPath {
-    const char* name;
-    Function run;
-    bool available;
-};
 
 struct RowCase {
     std::vector<int> input;
@@ -145,12 +139,10 @@ TEST(FilterNoise, KeepsExactlyTheCleanBytes) {
 
 // The character pass, on rows of mostly clean bytes with others strewn in,
 // so that whole clean stretches move down past dropped bytes.
-TEST(FilterNoise, EveryPathKeepsTheCleanBytesInOrder) {
-    using Path = VectorPath<std::size_t (*)(unsigned char*, std::size_t)>;
-    const Path paths[] = {
-        {"portable", noise_paths::keep_clean_portable, true},
-        {"avx2", noise_paths::keep_clean_avx2, cpu_has_avx2()},
-    };
+class KeepCleanForms : public test::FormTest<KeepClean> {};
+NORDTEXT_FOR_EACH_FORM(KeepCleanForms, keep_clean_forms);
+
+TEST_P(KeepCleanForms, KeepTheCleanBytesInOrder) {
     std::mt19937 random(4437);
     for (int round = 0; round < 2000; ++round) {
         std::string row(random() % 256, '\0');
@@ -163,53 +155,68 @@ TEST(FilterNoise, EveryPathKeepsTheCleanBytesInOrder) {
         for (char c : row) {
             if (listed_clean(static_cast<unsigned char>(c))) expected += c;
         }
-        for (const Path& path : paths) {
-            if (!path.available) continue;
-            std::string bytes = row;
-            const std::size_t kept =
-                path.run(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-            ASSERT_EQ(listed(expected), listed(std::string_view(bytes).substr(0, kept)))
-                << path.name << ", row " << listed(row);
-        }
+        std::string bytes = row;
+        const std::size_t kept =
+            form()(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
+        ASSERT_EQ(listed(expected), listed(std::string_view(bytes).substr(0, kept)))
+            << "row " << listed(row);
     }
 }
 
 // Where the noise filter would first change a stretch of rows: each byte
 // value and each noise string, at places around the vector widths.
-TEST(FindNoise, EveryPathStopsAtTheFirstNoise) {
-    using Path = VectorPath<std::size_t (*)(const unsigned char*, std::size_t)>;
-    const Path paths[] = {
-        {"portable", noise_paths::find_noise_portable, true},
-        {"avx2", noise_paths::find_noise_avx2, cpu_has_avx2()},
-    };
+class FindNoiseForms : public test::FormTest<FindNoise> {};
+NORDTEXT_FOR_EACH_FORM(FindNoiseForms, find_noise_forms);
+
+TEST_P(FindNoiseForms, StopAtTheFirstNoise) {
     const auto stops_at = [](int b) {
         return b != '\r' && !(b == 8 || b == 10 || b == 12 || (b >= ' ' && b <= '}') || b == 132 ||
                               b == 134 || b == 142 || b == 143 || b == 148 || b == 153);
     };
     constexpr std::size_t size = 80;
     const std::size_t places[] = {0, 1, 15, 16, 31, 32, 33, 47, 48, 63, 64, 78, 79};
-    for (const Path& path : paths) {
-        if (!path.available) continue;
-        SCOPED_TRACE(path.name);
-        auto find = [&](const std::string& text) {
-            return path.run(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-        };
-        EXPECT_EQ(0u, find(""));
-        for (std::size_t at : places) {
-            for (int b = 0; b < 256; ++b) {
-                std::string text(size, 'a');
-                text[at] = static_cast<char>(b);
-                EXPECT_EQ(stops_at(b) ? at : size, find(text)) << "byte " << b << " at " << at;
-            }
-            for (std::string_view noise : noise_strings) {
+    auto find = [&](const std::string& text) {
+        return form()(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    EXPECT_EQ(0u, find(""));
+    for (std::size_t at : places) {
+        for (int b = 0; b < 256; ++b) {
+            std::string text(size, 'a');
+            text[at] = static_cast<char>(b);
+            EXPECT_EQ(stops_at(b) ? at : size, find(text)) << "byte " << b << " at " << at;
+        }
+        for (std::string_view noise : noise_strings) {
+            std::string text(size, 'a');
+            text[at] = noise[0];
+            if (at + 1 < size) text[at + 1] = noise[1];
+            // Its first byte alone at the very end is no noise string.
+            const bool whole = at + 1 < size;
+            const bool first_stops = stops_at(static_cast<unsigned char>(noise[0]));
+            EXPECT_EQ(whole || first_stops ? at : size, find(text))
+                << listed(noise) << " at " << at;
+        }
+    }
+}
+
+class HoldsNoiseStringForms : public test::FormTest<HoldsNoiseString> {};
+NORDTEXT_FOR_EACH_FORM(HoldsNoiseStringForms, holds_noise_string_forms);
+
+// Each noise string, whole or broken, at places around the vector width.
+TEST_P(HoldsNoiseStringForms, FindEveryNoiseStringWherever) {
+    auto holds = [&](const std::string& text) {
+        return form()(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+    };
+    EXPECT_FALSE(holds(""));
+    for (std::size_t size : {1u, 2u, 16u, 17u, 18u, 40u}) {
+        EXPECT_FALSE(holds(std::string(size, 'w'))) << size;
+        for (std::string_view noise : noise_strings) {
+            for (std::size_t at = 0; at < size; ++at) {
                 std::string text(size, 'a');
                 text[at] = noise[0];
-                if (at + 1 < size) text[at + 1] = noise[1];
-                // Its first byte alone at the very end is no noise string.
-                const bool whole = at + 1 < size;
-                const bool first_stops = stops_at(static_cast<unsigned char>(noise[0]));
-                EXPECT_EQ(whole || first_stops ? at : size, find(text))
-                    << listed(noise) << " at " << at;
+                EXPECT_FALSE(holds(text)) << "half of " << listed(noise) << " at " << at;
+                if (at + 1 == size) continue;
+                text[at + 1] = noise[1];
+                EXPECT_TRUE(holds(text)) << listed(noise) << " at " << at << " of " << size;
             }
         }
     }
@@ -359,33 +366,25 @@ TEST(DropNord, TranslatesTheEdgeCases) {
     }
 }
 
-TEST(DropNord, EveryPathTranslatesAsTheTable) {
-    using Path = VectorPath<void (*)(unsigned char*, std::size_t)>;
-    const Path paths[] = {
-        {"portable", dropnord_paths::translate_portable, true},
-        {"avx2", dropnord_paths::translate_avx2, cpu_has_avx2()},
-        {"avx512 vbmi", dropnord_paths::translate_avx512_vbmi, cpu_has_avx512_vbmi()},
-    };
+class DropnordForms : public test::FormTest<TranslateDropnord> {};
+NORDTEXT_FOR_EACH_FORM(DropnordForms, dropnord_forms);
+
+TEST_P(DropnordForms, TranslateAsTheTable) {
     std::mt19937 random(437);
     std::string text(400, '\0');
     for (char& c : text) c = static_cast<char>(random());
     // Every length around the vector widths, at every alignment; the bytes
     // around the stretch must stay as they are.
-    for (const Path& path : paths) {
-        if (!path.available) continue;
-        for (std::size_t offset = 0; offset < 64; offset += 7) {
-            for (std::size_t size = 0; size <= 200; ++size) {
-                std::string buffer = text;
-                auto* start = reinterpret_cast<unsigned char*>(buffer.data()) + offset;
-                path.run(start, size);
-                std::string expected = text;
-                for (std::size_t i = offset; i < offset + size; ++i) {
-                    expected[i] =
-                        static_cast<char>(drop_to_7bit(static_cast<unsigned char>(text[i])));
-                }
-                ASSERT_EQ(listed(expected), listed(buffer))
-                    << path.name << ", offset " << offset << ", size " << size;
+    for (std::size_t offset = 0; offset < 64; offset += 7) {
+        for (std::size_t size = 0; size <= 200; ++size) {
+            std::string buffer = text;
+            auto* start = reinterpret_cast<unsigned char*>(buffer.data()) + offset;
+            form()(start, size);
+            std::string expected = text;
+            for (std::size_t i = offset; i < offset + size; ++i) {
+                expected[i] = static_cast<char>(drop_to_7bit(static_cast<unsigned char>(text[i])));
             }
+            ASSERT_EQ(listed(expected), listed(buffer)) << "offset " << offset << ", size " << size;
         }
     }
 }

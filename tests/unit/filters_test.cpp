@@ -10,7 +10,9 @@
 #include "filters/lshift/lshift.h"
 #include "filters/nord/byte_tables.h"
 #include "filters/rclamp/rclamp.h"
-#include "support/cpu.h"
+#include "kernels/byte_maps.h"
+#include "kernels/cr_drop.h"
+#include "tests/unit/form_test.h"
 
 namespace nordtext {
 namespace {
@@ -41,48 +43,47 @@ TEST(NordTables, Nord7ChangesExactlyTheEightLetters) {
     }
 }
 
-TEST(NordTables, BlockTranslationMatchesByteByByteLookup) {
-    using Translate = void (*)(unsigned char*, std::size_t);
-    struct Path {
-        Translate translate;
-        const ByteMap& map;
-        bool available;
-    } paths[] = {
-        {byte_paths::translate_nord8_portable, nord8_map, true},
-        {byte_paths::translate_nord7_portable, nord7_map, true},
-        {byte_paths::translate_nord8_avx2, nord8_map, cpu_has_avx2()},
-        {byte_paths::translate_nord7_avx2, nord7_map, cpu_has_avx2()},
-    };
+/// Every form of a byte loop translates as one lookup in `map` per byte.
+void expect_translation_as_map(TranslateBytes* translate, const ByteMap& map) {
     std::mt19937 random(7);
     for (std::size_t size : {0u, 1u, 31u, 32u, 33u, 64u, 100u, 1000u}) {
         std::string bytes(size, '\0');
         for (char& c : bytes) c = static_cast<char>(random() % 256);
-        for (const Path& path : paths) {
-            if (!path.available) continue;
-            std::vector<unsigned char> exact(bytes.begin(), bytes.end());
-            path.translate(exact.data(), exact.size());
-            std::string fast(exact.begin(), exact.end());
-            std::string slow = bytes;
-            for (char& c : slow) c = static_cast<char>(path.map[static_cast<unsigned char>(c)]);
-            EXPECT_EQ(slow, fast) << size;
-        }
+        std::vector<unsigned char> exact(bytes.begin(), bytes.end());
+        translate(exact.data(), exact.size());
+        std::string fast(exact.begin(), exact.end());
+        std::string slow = bytes;
+        for (char& c : slow) c = static_cast<char>(map[static_cast<unsigned char>(c)]);
+        EXPECT_EQ(slow, fast) << size;
     }
     // Every byte value, at every position of a vector.
     std::string all(256 * 3, '\0');
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<char>(i % 256 + i / 256);
-    for (const Path& path : paths) {
-        if (!path.available) continue;
-        std::string fast = all;
-        path.translate(reinterpret_cast<unsigned char*>(fast.data()), fast.size());
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            ASSERT_EQ(path.map[static_cast<unsigned char>(all[i])],
-                      static_cast<unsigned char>(fast[i]))
-                << "byte " << static_cast<int>(static_cast<unsigned char>(all[i])) << " at " << i;
-        }
+    std::string fast = all;
+    translate(reinterpret_cast<unsigned char*>(fast.data()), fast.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        ASSERT_EQ(map[static_cast<unsigned char>(all[i])], static_cast<unsigned char>(fast[i]))
+            << "byte " << static_cast<int>(static_cast<unsigned char>(all[i])) << " at " << i;
     }
 }
 
-TEST(DropCarriageReturns, RemovesEveryCrWherever) {
+class Nord8Forms : public test::FormTest<TranslateBytes> {};
+class Nord7Forms : public test::FormTest<TranslateBytes> {};
+NORDTEXT_FOR_EACH_FORM(Nord8Forms, nord8_forms);
+NORDTEXT_FOR_EACH_FORM(Nord7Forms, nord7_forms);
+
+TEST_P(Nord8Forms, TranslateAsTheMapByteByByte) {
+    expect_translation_as_map(form(), nord8_map);
+}
+
+TEST_P(Nord7Forms, TranslateAsTheMapByteByByte) {
+    expect_translation_as_map(form(), nord7_map);
+}
+
+class DropCarriageReturnsForms : public test::FormTest<DropCarriageReturns> {};
+NORDTEXT_FOR_EACH_FORM(DropCarriageReturnsForms, drop_carriage_returns_forms);
+
+TEST_P(DropCarriageReturnsForms, RemoveEveryCrWherever) {
     std::mt19937 random(11);
     std::vector<std::string> inputs = {std::string(100, '\r'), std::string(100, 'a'),
                                        std::string(128, 'a')};
@@ -100,15 +101,11 @@ TEST(DropCarriageReturns, RemovesEveryCrWherever) {
         std::string expected;
         for (char c : bytes)
             if (c != '\r') expected += c;
-        for (auto drop :
-             {byte_paths::drop_carriage_returns_portable, byte_paths::drop_carriage_returns_avx2}) {
-            if (drop == byte_paths::drop_carriage_returns_avx2 && !cpu_has_avx2()) continue;
-            // Exactly as large as the input, so that a read past it shows.
-            std::vector<unsigned char> in(bytes.begin(), bytes.end());
-            std::vector<unsigned char> out(bytes.size() + drop_slack);
-            std::size_t kept = drop(in.data(), in.size(), out.data());
-            EXPECT_EQ(expected, std::string(out.begin(), out.begin() + static_cast<long>(kept)));
-        }
+        // Exactly as large as the input, so that a read past it shows.
+        std::vector<unsigned char> in(bytes.begin(), bytes.end());
+        std::vector<unsigned char> out(bytes.size() + drop_slack);
+        std::size_t kept = form()(in.data(), in.size(), out.data());
+        EXPECT_EQ(expected, std::string(out.begin(), out.begin() + static_cast<long>(kept)));
     }
 }
 

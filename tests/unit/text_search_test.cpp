@@ -1,6 +1,6 @@
-// Finding text in a row.
+// Finding text in a row, in each form of the search.
 
-#include "support/text_search.h"
+#include "kernels/text_search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/form_test.h"
+
 namespace nordtext {
 namespace {
 
-TEST(FindAll, AgreesWithAPlainLeftToRightSearch) {
+class FindAllForms : public test::FormTest<FindAll> {};
+NORDTEXT_FOR_EACH_FORM(FindAllForms, find_all_forms);
+
+TEST_P(FindAllForms, AgreeWithAPlainLeftToRightSearch) {
     std::mt19937 random(5);
     for (int round = 0; round < 2000; ++round) {
         // Few distinct letters make many (and overlapping) occurrences.
@@ -27,7 +32,7 @@ TEST(FindAll, AgreesWithAPlainLeftToRightSearch) {
             expected.push_back(at);
         }
         std::vector<std::size_t> got(256);
-        got.resize(find_all(haystack, needle, got.data(), got.size()));
+        got.resize(form()(haystack, needle, got.data(), got.size()));
         ASSERT_EQ(expected, got) << needle << " in " << haystack;
         std::size_t from = random() % (haystack.size() + 2);
         ASSERT_EQ(haystack.find(needle, from), find_text(haystack, needle, from))

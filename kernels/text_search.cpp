@@ -1,0 +1,138 @@
+#include "kernels/text_search.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "support/cpu.h"
+
+namespace nordtext {
+namespace {
+
+/// True when the bytes between the first and the last of `needle` match
+/// those at `at`. Search texts are mostly short words, for which a plain
+/// loop beats a library call.
+inline bool middle_matches(const char* at, std::string_view needle) {
+    const std::size_t n = needle.size();
+    if (n > 16) return std::memcmp(at + 1, needle.data() + 1, n - 2) == 0;
+    for (std::size_t j = 1; j + 1 < n; ++j) {
+        if (at[j] != needle[j]) return false;
+    }
+    return true;
+}
+
+/// find_all() of a one-byte needle, which the library finds fastest.
+std::size_t find_all_bytes(std::string_view haystack, char needle, std::size_t* positions,
+                           std::size_t max) {
+    const char* h = haystack.data();
+    const std::size_t size = haystack.size();
+    std::size_t found = 0;
+    std::size_t i = 0;
+    while (i < size && found < max) {
+        const void* at = std::memchr(h + i, needle, size - i);
+        if (at == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(at) - h);
+        positions[found++] = i++;
+    }
+    return found;
+}
+
+/// find_all() from position `i` on, with `found` occurrences stored
+/// already.
+std::size_t find_all_from(std::string_view haystack, std::string_view needle, std::size_t i,
+                          std::size_t* positions, std::size_t found, std::size_t max) {
+    const std::size_t n = needle.size();
+    const char* h = haystack.data();
+    for (; i + n <= haystack.size(); ++i) {
+        if (h[i] == needle[0] && h[i + n - 1] == needle[n - 1] && middle_matches(h + i, needle)) {
+            positions[found++] = i;
+            if (found == max) return found;
+            i += n - 1;
+        }
+    }
+    return found;
+}
+
+std::size_t find_all_scalar(std::string_view haystack, std::string_view needle,
+                            std::size_t* positions, std::size_t max) {
+    if (needle.empty() || haystack.size() < needle.size() || max == 0) return 0;
+    if (needle.size() == 1) return find_all_bytes(haystack, needle[0], positions, max);
+    return find_all_from(haystack, needle, 0, positions, 0, max);
+}
+
+#if defined(NORDTEXT_SSE2_FORMS)
+
+std::size_t find_all_sse2(std::string_view haystack, std::string_view needle,
+                          std::size_t* positions, std::size_t max) {
+    const std::size_t n = needle.size();
+    const std::size_t size = haystack.size();
+    if (n == 0 || size < n || max == 0) return 0;
+    if (n == 1) return find_all_bytes(haystack, needle[0], positions, max);
+    const char* h = haystack.data();
+    std::size_t found = 0;
+    std::size_t i = 0;
+    // An occurrence may start no earlier than the end of the one before.
+    std::size_t free_from = 0;
+    // Sixteen candidate positions at a time: those where both the needle's
+    // first and its last byte match; only they are compared in full.
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    auto candidates = [&](const char* at) {
+        __m128i at_first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        __m128i at_last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + n - 1));
+        __m128i both =
+            _mm_and_si128(_mm_cmpeq_epi8(at_first, first), _mm_cmpeq_epi8(at_last, last));
+        return static_cast<unsigned>(_mm_movemask_epi8(both));
+    };
+    // Takes the candidates of the stretch at i that are real occurrences;
+    // false once `max` are found.
+    auto take = [&](unsigned mask, const char* base) {
+        while (mask != 0) {
+            std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+            mask &= mask - 1;
+            if (at < free_from || !middle_matches(base + (at - i), needle)) continue;
+            positions[found++] = at;
+            if (found == max) return false;
+            free_from = at + n;
+        }
+        return true;
+    };
+    for (; i + n - 1 + 16 <= size; i += 16) {
+        if (!take(candidates(h + i), h + i)) return found;
+    }
+    // The last, shorter stretch goes through a padded copy, so that the
+    // loads stay inside memory that is ours; only real start positions count.
+    constexpr std::size_t pad_room = 64;
+    if (i + n <= size && size - i + 16 <= pad_room) {
+        char tail[pad_room] = {};
+        std::memcpy(tail, h + i, size - i);
+        unsigned starts = (1u << (size - i - n + 1)) - 1;
+        take(candidates(tail) & starts, tail);
+        return found;
+    }
+    return find_all_from(haystack, needle, std::max(i, free_from), positions, found, max);
+}
+
+#endif
+
+}  // namespace
+
+constinit const KernelForms<FindAll, 2> find_all_forms{{
+    {"scalar", find_all_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(find_all_sse2), Needs::sse2},
+}};
+
+std::size_t find_all(std::string_view haystack, std::string_view needle, std::size_t* positions,
+                     std::size_t max) {
+    static FindAll* const fastest_form = fastest(find_all_forms);
+    return fastest_form(haystack, needle, positions, max);
+}
+
+std::size_t find_text(std::string_view haystack, std::string_view needle, std::size_t from) {
+    if (from > haystack.size()) return std::string_view::npos;
+    std::size_t at = 0;
+    if (find_all(haystack.substr(from), needle, &at, 1) == 0) return std::string_view::npos;
+    return from + at;
+}
+
+}  // namespace nordtext
