@@ -261,21 +261,40 @@ NORDTEXT_TARGET_AVX2 std::size_t keep_clean_avx2(unsigned char* bytes, std::size
 /// Thirty-two bytes at a time, each looked up by its two halves: a byte is
 /// flagged exactly when find_noise() stops there, so the first flag is the
 /// answer.
+/// Noise at each of the 32 places from `at` (33 bytes are read), one bit a
+/// place.
+NORDTEXT_TARGET_AVX2 inline std::uint32_t noise_places(const unsigned char* at,
+                                                       const NibbleTables& passed,
+                                                       const NibbleTables& first,
+                                                       const NibbleTables& second) {
+    const Halves v = halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+    const Halves next = halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)));
+    const std::uint32_t not_passed = zero_bytes(look_up(passed, v));
+    const std::uint32_t no_pair =
+        zero_bytes(_mm256_and_si256(look_up(first, v), look_up(second, next)));
+    return not_passed | ~no_pair;
+}
+
 NORDTEXT_TARGET_AVX2 std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size) {
     const NibbleTables passed = tables_of(passed_set);
     const NibbleTables first = tables_of(noise_first);
     const NibbleTables second = tables_of(noise_second);
     std::size_t i = 0;
     for (; i + 33 <= size; i += 32) {
-        const Halves v = halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i)));
-        const Halves next =
-            halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i + 1)));
-        const std::uint32_t not_passed = zero_bytes(look_up(passed, v));
-        const std::uint32_t no_pair =
-            zero_bytes(_mm256_and_si256(look_up(first, v), look_up(second, next)));
-        if (const std::uint32_t found = not_passed | ~no_pair; found != 0) {
+        if (const std::uint32_t found = noise_places(bytes + i, passed, first, second);
+            found != 0) {
             return i + static_cast<std::size_t>(std::countr_zero(found));
         }
+    }
+    if (i < size && size >= 33) {
+        // The rest in one more step that overlaps places already found
+        // clean; only the last byte is left.
+        const std::size_t at = size - 33;
+        if (const std::uint32_t found = noise_places(bytes + at, passed, first, second);
+            found != 0) {
+            return at + static_cast<std::size_t>(std::countr_zero(found));
+        }
+        i = size - 1;
     }
     return find_noise_from(bytes, i, size);
 }

@@ -1,6 +1,7 @@
 // BKSWEEP: cleans a captured terminal log: replays its backspaces and, on
 // request, removes line noise.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
@@ -82,14 +83,31 @@ void sweep_row(std::string_view row, const SwitchFlags& flags, Row& out) {
 // Rows without a backspace (and, with "/n", without noise) come out as
 // they went in.
 std::size_t sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
-    // Each search stops at what it finds, and the next one looks only in
-    // front of it: the stretch is read about once, however often it is cut.
-    std::size_t size = rows.size();
-    if (flags[noise]) size = find_noise(rows.data(), size);
-    if (const void* found = std::memchr(rows.data(), '\b', size)) {
-        size = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data());
+    // The stretch is searched a piece at a time, for noise and then for a
+    // backspace in front of it, the pieces growing from the length of a
+    // longest row: neither search reads far past the first row that needs
+    // the row step, so a text where every row does (a log full of
+    // backspaces, or of noise) is not read again for each of them, and a
+    // clean stretch takes few pieces.
+    std::size_t piece = Row::capacity + 1;  // about one longest row
+    // Pieces overlap by all but one byte of the longest noise string, so
+    // that one across a cut is still found whole.
+    constexpr std::size_t overlap =
+        std::max_element(noise_strings.begin(), noise_strings.end(),
+                         [](std::string_view a, std::string_view b) { return a.size() < b.size(); })
+            ->size() -
+        1;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(rows.size(), at + piece);
+        std::size_t stop = flags[noise] ? at + find_noise(rows.data() + at, end - at) : end;
+        if (const void* found = std::memchr(rows.data() + at, '\b', stop - at)) {
+            stop = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data());
+        }
+        if (stop < end) return whole_rows_before(rows, stop);
+        if (end == rows.size()) return rows.size();
+        at = end - overlap;
+        piece *= 8;
     }
-    return whole_rows_before(rows, size);
 }
 
 constexpr Converter converter{
