@@ -51,6 +51,10 @@ struct FilterRun {
 
 /// Buffer sizes of the row-mode and byte-mode filters.
 inline constexpr std::size_t row_buffer_size = 4096;
+/// The row-mode filters read their input in larger blocks: fewer system
+/// calls, and nothing a user could see changes with the size (what goes
+/// out still goes in blocks of row_buffer_size).
+inline constexpr std::size_t row_input_size = 65536;
 inline constexpr std::size_t byte_buffer_size = 16384;
 
 /// True for the help words "?", "/h" and "/H".

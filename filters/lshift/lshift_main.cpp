@@ -42,7 +42,7 @@ int lshift(FilterRun& run) {
     NumberValue margin = parse_value(run.out, run.words[0]);
     if (!margin.ok) return argument_error_exit_code;
 
-    run.open_filter_streams(row_buffer_size, row_buffer_size);
+    run.open_filter_streams(row_input_size, row_buffer_size);
     // The whole number is limited, not its low 16 bits.
     for_each_row(
         run, PlainRows{},

@@ -47,7 +47,7 @@ int rclamp(FilterRun& run) {
     if (!parse_margin_and_pad(run.out, run.words, settings)) return argument_error_exit_code;
     if (!parse_switches(run.out, run.words, settings)) return argument_error_exit_code;
 
-    run.open_filter_streams(row_buffer_size, row_buffer_size);
+    run.open_filter_streams(row_input_size, row_buffer_size);
     auto write_row = [&](std::string_view row, OutStream& out) {
         write_clamped_row(row, settings, out);
     };

@@ -36,7 +36,7 @@ int strswap(FilterRun& run) {
     const std::string search = run.words[0];
     const std::string replacement = run.words.size() >= 2 ? run.words[1] : run.words[0];
 
-    run.open_filter_streams(row_buffer_size, row_buffer_size);
+    run.open_filter_streams(row_input_size, row_buffer_size);
     Row replaced;
     for_each_row(
         run, PlainRows{.limit = plain_row_limit(search, replacement)},
