@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "support/cpu.h"
@@ -115,11 +116,66 @@ std::size_t find_all_sse2(std::string_view haystack, std::string_view needle,
 
 #endif
 
+#if defined(NORDTEXT_AVX2_FORMS)
+
+/// The places among the 32 from `at` where both the needle's first and its
+/// last byte stand, one bit a place (32 + n - 1 bytes are read).
+NORDTEXT_TARGET_AVX2 inline std::uint32_t candidates_avx2(const char* at, std::size_t n,
+                                                          __m256i first, __m256i last) {
+    const __m256i at_first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i at_last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + n - 1));
+    const __m256i both =
+        _mm256_and_si256(_mm256_cmpeq_epi8(at_first, first), _mm256_cmpeq_epi8(at_last, last));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(both));
+}
+
+/// As the SSE2 form, 32 candidate places at a time; the rest of the text
+/// goes to the SSE2 form's way of ending.
+NORDTEXT_TARGET_AVX2 std::size_t find_all_avx2(std::string_view haystack, std::string_view needle,
+                                               std::size_t* positions, std::size_t max) {
+    const std::size_t n = needle.size();
+    const std::size_t size = haystack.size();
+    if (n == 0 || size < n || max == 0) return 0;
+    if (n == 1) return find_all_bytes(haystack, needle[0], positions, max);
+    const char* h = haystack.data();
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    std::size_t found = 0;
+    // An occurrence may start no earlier than the end of the one before.
+    std::size_t free_from = 0;
+    std::size_t i = 0;
+    for (; i + n - 1 + 32 <= size; i += 32) {
+        for (std::uint32_t mask = candidates_avx2(h + i, n, first, last); mask != 0;
+             mask &= mask - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
+            if (at < free_from || !middle_matches(h + at, needle)) continue;
+            positions[found++] = at;
+            if (found == max) return found;
+            free_from = at + n;
+        }
+    }
+    // The rest: occurrences that start from here, none before free_from.
+    const std::size_t from = std::max(i, free_from);
+    if (from >= size) return found;
+#if defined(NORDTEXT_SSE2_FORMS)
+    const std::size_t more =
+        find_all_sse2(haystack.substr(from), needle, positions + found, max - found);
+#else
+    const std::size_t more =
+        find_all_scalar(haystack.substr(from), needle, positions + found, max - found);
+#endif
+    for (std::size_t k = found; k < found + more; ++k) positions[k] += from;
+    return found + more;
+}
+
+#endif
+
 }  // namespace
 
-constinit const KernelForms<FindAll, 2> find_all_forms{{
+constinit const KernelForms<FindAll, 3> find_all_forms{{
     {"scalar", find_all_scalar, Needs::nothing},
     {"SSE2", NORDTEXT_SSE2_FORM(find_all_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(find_all_avx2), Needs::avx2},
 }};
 
 std::size_t find_all(std::string_view haystack, std::string_view needle, std::size_t* positions,

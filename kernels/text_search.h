@@ -24,7 +24,8 @@ std::size_t find_all(std::string_view haystack, std::string_view needle, std::si
 using FindAll = std::size_t(std::string_view haystack, std::string_view needle,
                             std::size_t* positions, std::size_t max);
 
-/// The forms behind find_all(), each with the same result: scalar and SSE2.
-extern const KernelForms<FindAll, 2> find_all_forms;
+/// The forms behind find_all(), each with the same result: scalar, SSE2
+/// and AVX2.
+extern const KernelForms<FindAll, 3> find_all_forms;
 
 }  // namespace nordtext
