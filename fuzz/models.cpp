@@ -100,6 +100,16 @@ std::string RowReader::take(std::size_t n) {
     return out;
 }
 
+std::vector<std::uint64_t> carriage_return_index(std::string_view bytes) {
+    std::vector<std::uint64_t> index;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (at % 64 == 0) index.push_back(0);
+        if (static_cast<unsigned char>(bytes[at]) == cr)
+            index.back() |= std::uint64_t{1} << (at % 64);
+    }
+    return index;
+}
+
 // ---- Byte loops -------------------------------------------------------------
 
 unsigned char nord8_byte(unsigned char c) {

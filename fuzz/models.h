@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nordtext::model {
 
@@ -50,6 +51,10 @@ class RowReader {
     std::size_t at_ = 0;
     bool leave_rest_ = false;
 };
+
+/// The CR index of bytes that fill whole groups of 64: bit k of word w is
+/// set when byte 64 * w + k is a CR.
+std::vector<std::uint64_t> carriage_return_index(std::string_view bytes);
 
 // ---- Byte loops -------------------------------------------------------------
 

@@ -4,7 +4,8 @@
 // called in a random order, over input that a pipe delivers in chunks of
 // random sizes, with random buffer sizes and CR, LF and 26 anywhere; also
 // with rows cut at 255 bytes left unfinished and with lone LFs ending rows
-// (typed text).
+// (typed text). The CR index under the rows, and the count of its bits,
+// also in every form this processor runs against the plain index.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -13,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -21,6 +23,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
+#include "kernels/cr_index.h"
 #include "support/streams.h"
 
 namespace nordtext::fuzz {
@@ -218,6 +221,40 @@ void check_plain_rows(InStream& stream, model::RowReader& reader, Choices& choos
     }
 }
 
+/// The CR index of the text, filled up to whole groups with CRs or
+/// letters, in every form, and the bits of a run of its words counted in
+/// every form: the count is the number of CRs in those groups.
+void check_index_forms(const std::string& text, Choices& choose) {
+    std::string bytes = text;
+    const char fill = choose.one_in(2) ? '\r' : 'a';
+    bytes.resize((bytes.size() + cr_index_group - 1) / cr_index_group * cr_index_group, fill);
+    const std::vector<std::uint64_t> expected = model::carriage_return_index(bytes);
+    const std::size_t words = expected.size();
+    // Exactly as large as the bytes and the index, so that an access past
+    // either stops the run.
+    const std::vector<unsigned char> in(bytes.begin(), bytes.end());
+    std::vector<std::uint64_t> index(words);
+    for_each_form("CR index", index_carriage_returns_forms,
+                  [&](const KernelForm<IndexCarriageReturns>& form) {
+                      std::fill(index.begin(), index.end(), 0x5A5A5A5A5A5A5A5Au);
+                      form.function(in.data(), words, index.data());
+                      for (std::size_t w = 0; w < words; ++w) {
+                          check_value(
+                              "CR index " + std::string(form.name) + ", word " + std::to_string(w),
+                              expected[w], index[w]);
+                      }
+                  });
+    const std::size_t first = choose.between(0, words);
+    const std::size_t count = choose.between(0, words - first);
+    const auto crs = static_cast<std::size_t>(std::count(
+        bytes.begin() + static_cast<std::ptrdiff_t>(first * cr_index_group),
+        bytes.begin() + static_cast<std::ptrdiff_t>((first + count) * cr_index_group), '\r'));
+    for_each_form("CR count", count_bits_forms, [&](const KernelForm<CountBits>& form) {
+        check_value("CR count " + std::string(form.name), crs,
+                    form.function(expected.data() + first, count));
+    });
+}
+
 void run(const std::uint8_t* data, std::size_t size) {
     Input input(data, size);
     const std::uint8_t setup = input.byte();
@@ -284,6 +321,7 @@ void run(const std::uint8_t* data, std::size_t size) {
     check_true("at_end_of_input at the end", stream.at_end_of_input());
     check_true("take_block at the end", stream.take_block().empty());
     check_true("next_row at the end", stream.next_row().empty());
+    check_index_forms(text, choose);
 }
 
 }  // namespace

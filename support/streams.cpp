@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "kernels/cr_index.h"
 #include "support/cp437.h"
-#include "support/cpu.h"
 #include "support/host.h"
 #include "support/io_failure.h"
 
@@ -107,62 +107,9 @@ std::string_view InStream::next_row_from_new_block() {
 void InStream::index_carriage_returns() {
     const std::size_t words = (end_ + group - 1) / group;
     if (carriage_returns_.size() < words) carriage_returns_.resize(words);
-#if defined(NORDTEXT_SSE2_FORMS)
-    const __m128i cr = _mm_set1_epi8(carriage_return);
-    for (std::size_t w = 0; w < words; ++w) {
-        std::uint64_t bits = 0;
-        for (std::size_t k = 0; k < group; k += 16) {
-            __m128i v =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(buffer_.data() + w * group + k));
-            auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-            bits |= std::uint64_t{mask} << k;
-        }
-        carriage_returns_[w] = bits;
-    }
-#else
-    for (std::size_t w = 0; w < words; ++w) {
-        std::uint64_t bits = 0;
-        for (std::size_t k = 0; k < group; ++k) {
-            bits |= std::uint64_t{buffer_[w * group + k] == carriage_return} << k;
-        }
-        carriage_returns_[w] = bits;
-    }
-#endif
+    nordtext::index_carriage_returns(buffer_.data(), words, carriage_returns_.data());
     indexed_ = true;
 }
-
-namespace {
-
-/// The number of set bits in the words: one body for both builds below.
-[[gnu::always_inline]] inline std::size_t count_bits_in(const std::uint64_t* words,
-                                                        std::size_t count) {
-    std::size_t bits = 0;
-    for (std::size_t w = 0; w < count; ++w)
-        bits += static_cast<std::size_t>(std::popcount(words[w]));
-    return bits;
-}
-
-std::size_t count_bits_scalar(const std::uint64_t* words, std::size_t count) {
-    return count_bits_in(words, count);
-}
-
-#if defined(NORDTEXT_AVX2_FORMS)
-// With the processor's own bit count, which the baseline build may not
-// assume.
-NORDTEXT_TARGET_AVX2 std::size_t count_bits_popcnt(const std::uint64_t* words, std::size_t count) {
-    return count_bits_in(words, count);
-}
-#endif
-
-/// The number of set bits in the words.
-std::size_t count_bits(const std::uint64_t* words, std::size_t count) {
-#if defined(NORDTEXT_AVX2_FORMS)
-    if (cpu_has_avx2()) return count_bits_popcnt(words, count);
-#endif
-    return count_bits_scalar(words, count);
-}
-
-}  // namespace
 
 std::size_t InStream::count_carriage_returns(std::size_t from, std::size_t to) const {
     if (from >= to) return 0;

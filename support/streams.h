@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernels/cr_index.h"
 #include "support/block_reader.h"
 #include "support/row.h"
 
@@ -30,7 +31,7 @@ class InStream {
   public:
     /// The bytes that one 64-bit word of the CR index stands for; the buffer
     /// holds whole groups.
-    static constexpr std::size_t group = 64;
+    static constexpr std::size_t group = cr_index_group;
 
     InStream(int fd, std::size_t buffer_size);
 
