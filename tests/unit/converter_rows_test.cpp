@@ -36,7 +36,19 @@ std::string listed(std::string_view bytes) {
     return "[" + out + "]";
 }
 
+/// A converter's row step under test, named for failure messages.
+struct RowStep {
+    const char* name;
+    void (*apply)(Row& row);
+};
+
+const RowStep sweep{"sweep_backspaces", sweep_backspaces};
+const RowStep noise{"filter_noise", filter_noise};
+const RowStep dropnord{"translate_dropnord", [](Row& row) { translate_dropnord(row); }};
+
+/// A row step's edge case: the row before and after the step.
 struct RowCase {
+    const RowStep& step;
     std::vector<int> input;
     std::vector<int> expected;
 };
@@ -55,32 +67,71 @@ TEST(WholeRowsBefore, CutsAtTheLastCrLfInFront) {
     for (auto [at, expected] : cases) EXPECT_EQ(expected, whole_rows_before(bytes, at)) << at;
 }
 
-// ---------------------------------------------------------------- backspaces
+// ---------------------------------------------------------------- edge cases
 
-TEST(SweepBackspaces, ReplaysTheEdgeCases) {
+TEST(RowSteps, HandleTheirEdgeCases) {
     const RowCase cases[] = {
-        {{'a', 'b', 'c', BS, BS, 'd'}, {'a', 'd'}},
-        {{BS, BS, 'a', 'b'}, {'a', 'b'}},
-        {{'a', 'b', BS, BS, BS, 'c'}, {'c'}},
-        {{'a', 'b', 'c', BS}, {'a', 'b'}},
-        {{BS, BS, BS}, {}},
-        {{'a', 'b', 127, 'c'}, {'a', 'b', 127, 'c'}},
-        {{'a', 9, BS, 'b'}, {'a', 'b'}},
-        {{'a', 'b', 10, BS, 'c'}, {'a', 'b', 'c'}},
-        {{'x', 1, BS, 'y'}, {'x', 'y'}},
+        // BKSWEEP's backspaces.
+        {sweep, {'a', 'b', 'c', BS, BS, 'd'}, {'a', 'd'}},
+        {sweep, {BS, BS, 'a', 'b'}, {'a', 'b'}},
+        {sweep, {'a', 'b', BS, BS, BS, 'c'}, {'c'}},
+        {sweep, {'a', 'b', 'c', BS}, {'a', 'b'}},
+        {sweep, {BS, BS, BS}, {}},
+        {sweep, {'a', 'b', 127, 'c'}, {'a', 'b', 127, 'c'}},
+        {sweep, {'a', 9, BS, 'b'}, {'a', 'b'}},
+        {sweep, {'a', 'b', 10, BS, 'c'}, {'a', 'b', 'c'}},
+        {sweep, {'x', 1, BS, 'y'}, {'x', 'y'}},
         // Noise bytes are plain characters here.
-        {{'w', '3', BS, 255, 0}, {'w', 255, 0}},
+        {sweep, {'w', '3', BS, 255, 0}, {'w', 255, 0}},
         // A leading run is dropped without eating what follows.
-        {{BS, 'a', BS, BS, 'b', 'c', BS, 'd'}, {'b', 'd'}},
-        {{}, {}},
+        {sweep, {BS, 'a', BS, BS, 'b', 'c', BS, 'd'}, {'b', 'd'}},
+        {sweep, {}, {}},
+        // BKSWEEP's line noise.
+        {noise, {'H', 'e', 'l', 'l', 'o', '~'}, {'H', 'e', 'l', 'l', 'o'}},
+        {noise, {'a', 'b', 'c', 9, 'd', 'e', 'f'}, {'a', 'b', 'c', 'd', 'e', 'f'}},
+        {noise, {'a', 10, 'b', 12, 'c'}, {'a', 10, 'b', 12, 'c'}},
+        {noise, {'a', 132, 'b', 129, 'c'}, {'a', 132, 'b', 'c'}},
+        {noise, {'w', 'w', '3', '3'}, {}},
+        // Removing "w3" forms "xD", whose turn comes later.
+        {noise, {'x', 'w', '3', 'D'}, {}},
+        // Removing "xD" forms "w3", whose turn has passed.
+        {noise, {'w', 'x', 'D', '3'}, {'w', '3'}},
+        {noise, {'~', 'r'}, {'r'}},
+        {noise, {134, 'i'}, {}},
+        {noise, {132, '_'}, {}},
+        {noise, {143, 'i'}, {143, 'i'}},
+        {noise, {134, 'I'}, {134, 'I'}},
+        {noise, {'W', '3', 'x', 'd'}, {'W', '3', 'x', 'd'}},
+        // A dropped byte between the halves lets the string form.
+        {noise, {'w', 1, '3', 'x', 200, 'D'}, {}},
+        // Removing "ä_" forms "åi" and "w3", whose turns have passed.
+        {noise, {134, 132, '_', 'i', 'w', 132, '_', '3'}, {134, 'i', 'w', '3'}},
+        {noise, {BS, 'a'}, {BS, 'a'}},
+        {noise, {0, 9, 13, 27, 127, 128, 255}, {}},
+        {noise, {}, {}},
+        // DROPNORD's table.
+        {dropnord, {132, 134, 148, 142, 143, 153}, {'a', 'a', 'o', 'A', 'A', 'O'}},
+        {dropnord, {128, 157, 255}, {'c', 'y', ' '}},
+        // The brackets and braces of the 7-bit national variant stay.
+        {dropnord,
+         {'[', '\\', ']', '{', '|', '}', 0, 127},
+         {'[', '\\', ']', '{', '|', '}', 0, 127}},
+        // A double-line box.
+        {dropnord,
+         {201, 205, 187, 186, ' ', 186, 200, 205, 188},
+         {'+', '-', '+', '!', ' ', '!', '+', '-', '+'}},
+        {dropnord, {236, 225}, {'@', 'b'}},
+        {dropnord, {}, {}},
     };
     for (const RowCase& c : cases) {
         Row row(bytes_of(c.input));
-        sweep_backspaces(row);
+        c.step.apply(row);
         EXPECT_EQ(listed(bytes_of(c.expected)), listed(row.view()))
-            << "input " << listed(bytes_of(c.input));
+            << c.step.name << ", input " << listed(bytes_of(c.input));
     }
 }
+
+// ---------------------------------------------------------------- backspaces
 
 TEST(SweepBackspaces, FullRowWithoutBackspacesIsUnchanged) {
     std::string full;
@@ -222,39 +273,6 @@ TEST_P(HoldsNoiseStringForms, FindEveryNoiseStringWherever) {
     }
 }
 
-TEST(FilterNoise, CleansTheEdgeCases) {
-    const RowCase cases[] = {
-        {{'H', 'e', 'l', 'l', 'o', '~'}, {'H', 'e', 'l', 'l', 'o'}},
-        {{'a', 'b', 'c', 9, 'd', 'e', 'f'}, {'a', 'b', 'c', 'd', 'e', 'f'}},
-        {{'a', 10, 'b', 12, 'c'}, {'a', 10, 'b', 12, 'c'}},
-        {{'a', 132, 'b', 129, 'c'}, {'a', 132, 'b', 'c'}},
-        {{'w', 'w', '3', '3'}, {}},
-        // Removing "w3" forms "xD", whose turn comes later.
-        {{'x', 'w', '3', 'D'}, {}},
-        // Removing "xD" forms "w3", whose turn has passed.
-        {{'w', 'x', 'D', '3'}, {'w', '3'}},
-        {{'~', 'r'}, {'r'}},
-        {{134, 'i'}, {}},
-        {{132, '_'}, {}},
-        {{143, 'i'}, {143, 'i'}},
-        {{134, 'I'}, {134, 'I'}},
-        {{'W', '3', 'x', 'd'}, {'W', '3', 'x', 'd'}},
-        // A dropped byte between the halves lets the string form.
-        {{'w', 1, '3', 'x', 200, 'D'}, {}},
-        // Removing "ä_" forms "åi" and "w3", whose turns have passed.
-        {{134, 132, '_', 'i', 'w', 132, '_', '3'}, {134, 'i', 'w', '3'}},
-        {{BS, 'a'}, {BS, 'a'}},
-        {{0, 9, 13, 27, 127, 128, 255}, {}},
-        {{}, {}},
-    };
-    for (const RowCase& c : cases) {
-        Row row(bytes_of(c.input));
-        filter_noise(row);
-        EXPECT_EQ(listed(bytes_of(c.expected)), listed(row.view()))
-            << "input " << listed(bytes_of(c.input));
-    }
-}
-
 TEST(DeleteAll, RemovesEveryOccurrenceIncludingThoseFormedByJoins) {
     struct Case {
         std::string pattern;
@@ -343,26 +361,6 @@ TEST(DropNord, EveryByteGoesToItsNearestSevenBitCharacter) {
         Row row(input);
         translate_dropnord(row);
         EXPECT_EQ(listed(output), listed(row.view())) << "half " << half;
-    }
-}
-
-TEST(DropNord, TranslatesTheEdgeCases) {
-    const RowCase cases[] = {
-        {{132, 134, 148, 142, 143, 153}, {'a', 'a', 'o', 'A', 'A', 'O'}},
-        {{128, 157, 255}, {'c', 'y', ' '}},
-        // The brackets and braces of the 7-bit national variant stay.
-        {{'[', '\\', ']', '{', '|', '}', 0, 127}, {'[', '\\', ']', '{', '|', '}', 0, 127}},
-        // A double-line box.
-        {{201, 205, 187, 186, ' ', 186, 200, 205, 188},
-         {'+', '-', '+', '!', ' ', '!', '+', '-', '+'}},
-        {{236, 225}, {'@', 'b'}},
-        {{}, {}},
-    };
-    for (const RowCase& c : cases) {
-        Row row(bytes_of(c.input));
-        translate_dropnord(row);
-        EXPECT_EQ(listed(bytes_of(c.expected)), listed(row.view()))
-            << "input " << listed(bytes_of(c.input));
     }
 }
 
