@@ -1,8 +1,8 @@
 // The byte loops against their tables: NORD8 and NORD7, CRDROP's
 // carriage-return drop and DROPNORD's table, each in every form that this
-// processor runs, and CRDROP's text test fed in blocks of random sizes; on random lengths and
-// alignments, each buffer allocated to its exact size so that a read or
-// write past it stops the run.
+// processor runs, and CRDROP's PC text check (/t) fed in blocks of random
+// sizes; on random lengths and alignments, each buffer allocated to its
+// exact size so that a read or write past it stops the run.
 
 #include <cstring>
 #include <memory>
@@ -111,15 +111,15 @@ void run(const std::uint8_t* data, std::size_t size) {
         check_bytes("dropnord row", expected, row.view());
     }
 
-    // The text test, fed in blocks as the filter reads them.
-    TextTest test;
+    // The PC text check, fed in blocks as the filter reads them.
+    PcTextCheck check;
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t n = std::min(bytes.size() - at, choose.between(1, 2 * 64 + 1));
         ExactBuffer block(std::string_view(bytes).substr(at, n), 0);
-        test.take(block.data(), n);
+        check.take(block.data(), n);
         at += n;
     }
-    check_value("crdrop text test", model::text_test_passes(bytes), test.passes());
+    check_value("crdrop PC text check", model::passes_pc_text_check(bytes), check.passes());
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ std::string drop_carriage_returns(std::string_view bytes) {
     return out;
 }
 
-bool text_test_passes(std::string_view bytes) {
+bool passes_pc_text_check(std::string_view bytes) {
     auto non_text = [](unsigned c) {
         return c <= 6 || c == 8 || c == 11 || (c >= 14 && c <= 25) || (c >= 28 && c <= 31);
     };

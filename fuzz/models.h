@@ -66,7 +66,7 @@ unsigned char nord7_byte(unsigned char c);
 std::string drop_carriage_returns(std::string_view bytes);
 /// CRDROP /t: true when no line (ended by an LF right after a CR, its CR
 /// and LF counted) is longer than 254 bytes and no non-text byte occurs.
-bool text_test_passes(std::string_view bytes);
+bool passes_pc_text_check(std::string_view bytes);
 /// DROPNORD: the 7-bit character for a byte.
 unsigned char dropnord_byte(unsigned char c);
 

@@ -2,7 +2,7 @@
 
 namespace nordtext {
 
-void TextTest::take(const unsigned char* bytes, std::size_t size) {
+void PcTextCheck::take(const unsigned char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         unsigned char c = bytes[i];
         ++current_line_length_;
@@ -18,7 +18,7 @@ void TextTest::take(const unsigned char* bytes, std::size_t size) {
     }
 }
 
-bool TextTest::passes() {
+bool PcTextCheck::passes() {
     if (current_line_length_ > longest_line_length_) longest_line_length_ = current_line_length_;
     return longest_line_length_ <= longest_allowed;
 }

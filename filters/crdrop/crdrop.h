@@ -5,18 +5,19 @@
 
 namespace nordtext {
 
-/// The "looks like PC text" test, fed the input a block at a time.
+/// CRDROP's check that the input looks like PC text (/t), fed the input a
+/// block at a time.
 ///
 /// A line ends only at an LF directly after a CR, and its length counts
 /// every byte of it, the CR and LF included. The input passes when no line
 /// is longer than 254 bytes and it holds none of the non-text bytes 0..6, 8,
 /// 11, 14..25 and 28..31.
-class TextTest {
+class PcTextCheck {
   public:
-    TextTest() = default;
+    PcTextCheck() = default;
     /// Starts inside a line of which `line_length` bytes, all of them
     /// text, have been taken already.
-    explicit TextTest(std::uint64_t line_length) : current_line_length_(line_length) {}
+    explicit PcTextCheck(std::uint64_t line_length) : current_line_length_(line_length) {}
 
     void take(const unsigned char* bytes, std::size_t size);
     /// Takes in a last line without a line end and gives the verdict.

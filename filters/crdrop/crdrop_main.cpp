@@ -40,15 +40,15 @@ constexpr int not_text_exit_code = 1;
 constexpr FilterHelp help{"CRDROP", "1.2", "18-Oct-91", BannerVariant::compact, 0, 0, help_text};
 
 /// Reads standard input to its end; true when it looks like PC text.
-bool run_text_test(FilterRun& run) {
+bool run_pc_text_check(FilterRun& run) {
     run.in.set_buffer_size(byte_buffer_size);
-    TextTest test;
+    PcTextCheck check;
     for (;;) {
         std::span<unsigned char> block = run.in.take_block();
         if (block.empty()) break;
-        test.take(block.data(), block.size());
+        check.take(block.data(), block.size());
     }
-    return test.passes();
+    return check.passes();
 }
 
 void convert_line_ends(FilterRun& run) {
@@ -72,7 +72,7 @@ int crdrop(FilterRun& run) {
             print_filter_help(run.out, help);
             return help_exit_code;
         }
-        if (!run_text_test(run)) return not_text_exit_code;
+        if (!run_pc_text_check(run)) return not_text_exit_code;
     }
     // After a passed test the input has been read to its end, so the
     // conversion finds nothing left and writes nothing.

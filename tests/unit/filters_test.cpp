@@ -110,15 +110,15 @@ TEST_P(DropCarriageReturnsForms, RemoveEveryCrWherever) {
 }
 
 bool looks_like_text(const std::string& input) {
-    TextTest test;
+    PcTextCheck check;
     // Fed in two pieces to show that a line may span blocks.
     std::size_t half = input.size() / 2;
-    test.take(reinterpret_cast<const unsigned char*>(input.data()), half);
-    test.take(reinterpret_cast<const unsigned char*>(input.data()) + half, input.size() - half);
-    return test.passes();
+    check.take(reinterpret_cast<const unsigned char*>(input.data()), half);
+    check.take(reinterpret_cast<const unsigned char*>(input.data()) + half, input.size() - half);
+    return check.passes();
 }
 
-TEST(TextTest, JudgesLineLengthsAndNonTextBytes) {
+TEST(PcTextCheck, JudgesLineLengthsAndNonTextBytes) {
     auto lines = [](int count, int length, const std::string& end) {
         std::string s;
         for (int i = 0; i < count; ++i)
@@ -156,25 +156,25 @@ TEST(TextTest, JudgesLineLengthsAndNonTextBytes) {
 }
 
 // A line of 2^31 bytes or more fails like any line over the limit: its
-// length is counted without overflow. The test starts as if most of the
+// length is counted without overflow. The check starts as if most of the
 // line had been taken already.
-TEST(TextTest, LinesOfTwoGigabytesAndMoreFail) {
+TEST(PcTextCheck, LinesOfTwoGigabytesAndMoreFail) {
     constexpr std::uint64_t two_gigabytes = std::uint64_t{1} << 31;
     const std::string tail(100, 'a');
     const std::string line_end = "\r\nshort\r\n";
     for (std::uint64_t taken : {two_gigabytes - 50, two_gigabytes, two_gigabytes * 2 - 50,
                                 two_gigabytes * 2, two_gigabytes * 2 + 10}) {
         for (const std::string& rest : {tail, tail + line_end}) {
-            TextTest test(taken);
-            test.take(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
-            EXPECT_FALSE(test.passes()) << taken << " bytes, then " << rest.size();
+            PcTextCheck check(taken);
+            check.take(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
+            EXPECT_FALSE(check.passes()) << taken << " bytes, then " << rest.size();
         }
     }
     // Past the limit by one, and just within it.
     for (std::uint64_t taken : {std::uint64_t{155}, std::uint64_t{154}}) {
-        TextTest test(taken);
-        test.take(reinterpret_cast<const unsigned char*>(tail.data()), tail.size());
-        EXPECT_EQ(taken == 154, test.passes()) << taken;
+        PcTextCheck check(taken);
+        check.take(reinterpret_cast<const unsigned char*>(tail.data()), tail.size());
+        EXPECT_EQ(taken == 154, check.passes()) << taken;
     }
 }
 
