@@ -14,7 +14,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # they run, on terminals and on time limits.
 TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 
-.PHONY: all demo test test-asan test-scalar fuzz bench install uninstall package clean
+.PHONY: all demo test test-asan build-asan test-scalar build-scalar fuzz bench install uninstall package clean
 
 all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -26,18 +26,22 @@ demo: all
 test: all
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
 
-test-asan:
+test-asan: build-asan
+	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
+
+build-asan:
 	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DNORDTEXT_SANITIZE=ON
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
 
 # The scalar forms only, as a processor without vector instructions runs
 # them; built with clang, so that its warnings are seen too.
-test-scalar:
+test-scalar: build-scalar
+	ctest --test-dir $(SCALAR_BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
+
+build-scalar:
 	cmake -S . -B $(SCALAR_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DNORDTEXT_SCALAR=ON \
 		-DCMAKE_CXX_COMPILER=$(SCALAR_CXX)
 	cmake --build $(SCALAR_BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(SCALAR_BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
 
 # Every fuzz target (fuzz/): its corpus replayed, then fuzzed for its own
 # budget or for FUZZ_SECONDS, two at a time; needs clang.
