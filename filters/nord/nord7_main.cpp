@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "filters/frame/filter_frame.h"
-#include "filters/nord/byte_tables.h"
+#include "filters/nord/byte_map_filter.h"
 #include "kernels/byte_maps.h"
 
 namespace nordtext {
@@ -26,16 +26,7 @@ constexpr std::array<std::string_view, 9> help_text = {
 constexpr FilterHelp help{"NORD7", "1.1", "22-May-91", BannerVariant::compact, 8, 0, help_text};
 
 int nord7(FilterRun& run) {
-    if (!FilterRun::input_is_redirected()) {
-        print_filter_help(run.out, help);
-        return 0;
-    }
-    run.open_filter_streams(byte_buffer_size, byte_buffer_size);
-    for_each_block(run, [](std::span<unsigned char> block) {
-        translate_nord7(block.data(), block.size());
-        return block;
-    });
-    return 0;
+    return run_byte_map_filter(run, help, translate_nord7);
 }
 
 }  // namespace
