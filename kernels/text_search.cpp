@@ -129,14 +129,26 @@ NORDTEXT_TARGET_AVX2 inline std::uint32_t candidates_avx2(const char* at, std::s
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(both));
 }
 
-/// As the SSE2 form, 32 candidate places at a time; the rest of the text
-/// goes to the SSE2 form's way of ending.
+/// The SSE2 form where it is built, else the scalar one: for what the AVX2
+/// form leaves.
+std::size_t find_all_narrower(std::string_view haystack, std::string_view needle,
+                              std::size_t* positions, std::size_t max) {
+#if defined(NORDTEXT_SSE2_FORMS)
+    return find_all_sse2(haystack, needle, positions, max);
+#else
+    return find_all_scalar(haystack, needle, positions, max);
+#endif
+}
+
+/// As the SSE2 form, 32 candidate places at a time; one-byte needles, texts
+/// too short for a step and the rest of the text go to the narrower form.
 NORDTEXT_TARGET_AVX2 std::size_t find_all_avx2(std::string_view haystack, std::string_view needle,
                                                std::size_t* positions, std::size_t max) {
     const std::size_t n = needle.size();
     const std::size_t size = haystack.size();
-    if (n == 0 || size < n || max == 0) return 0;
-    if (n == 1) return find_all_bytes(haystack, needle[0], positions, max);
+    if (n < 2 || size < n - 1 + 32 || max == 0) {
+        return find_all_narrower(haystack, needle, positions, max);
+    }
     const char* h = haystack.data();
     const __m256i first = _mm256_set1_epi8(needle[0]);
     const __m256i last = _mm256_set1_epi8(needle[n - 1]);
@@ -157,13 +169,8 @@ NORDTEXT_TARGET_AVX2 std::size_t find_all_avx2(std::string_view haystack, std::s
     // The rest: occurrences that start from here, none before free_from.
     const std::size_t from = std::max(i, free_from);
     if (from >= size) return found;
-#if defined(NORDTEXT_SSE2_FORMS)
     const std::size_t more =
-        find_all_sse2(haystack.substr(from), needle, positions + found, max - found);
-#else
-    const std::size_t more =
-        find_all_scalar(haystack.substr(from), needle, positions + found, max - found);
-#endif
+        find_all_narrower(haystack.substr(from), needle, positions + found, max - found);
     for (std::size_t k = found; k < found + more; ++k) positions[k] += from;
     return found + more;
 }

@@ -298,8 +298,6 @@ class OutStream {
 
     /// Bytes that can be written before the buffer is full and goes out.
     std::size_t room() const { return buffer_.size() - used_; }
-    /// Bytes written and not yet sent.
-    std::size_t buffered() const { return used_; }
 
     /// True when nothing has been written yet or the last byte written is
     /// an LF: what follows starts on a line of its own.

@@ -18,6 +18,12 @@ ShiftedRow shift_row(std::string_view row, int margin) {
     return {blanks, row.substr(0, Row::capacity - blanks)};
 }
 
+void write_shifted_row(std::string_view row, int margin, OutStream& out) {
+    const ShiftedRow shifted = shift_row(row, margin);
+    out.write_repeated(shifted.blanks, ' ');
+    out.write_row(shifted.text);
+}
+
 namespace {
 
 /// Strips `strip` bytes from the start of each plain row, a byte at a time
@@ -67,11 +73,9 @@ std::size_t shift_plain_rows(std::span<const unsigned char> rows, int margin, Ou
     while (row < end) {
         // Plain rows hold no CR but the one of their line end.
         const auto* cr = static_cast<const unsigned char*>(std::memchr(row, '\r', end - row));
-        const ShiftedRow shifted = shift_row(std::string_view(reinterpret_cast<const char*>(row),
-                                                              static_cast<std::size_t>(cr - row)),
-                                             margin);
-        out.write_repeated(shifted.blanks, ' ');
-        out.write_row(shifted.text);
+        write_shifted_row(std::string_view(reinterpret_cast<const char*>(row),
+                                           static_cast<std::size_t>(cr - row)),
+                          margin, out);
         row = cr + 2;
     }
     return rows.size();

@@ -22,6 +22,9 @@ struct ShiftedRow {
 /// -128..128; a row that grows beyond 255 bytes loses its end.
 ShiftedRow shift_row(std::string_view row, int margin);
 
+/// Writes the row shifted as shift_row() gives it, and CR LF.
+void write_shifted_row(std::string_view row, int margin, OutStream& out);
+
 /// Writes the plain rows (each ended by CR LF) shifted as shift_row() gives
 /// them, each followed by CR LF; returns rows.size(). Rows that keep their
 /// bytes (margin 0) go out at once.

@@ -50,9 +50,7 @@ int lshift(FilterRun& run) {
             return shift_plain_rows(rows, margin.full_value, out);
         },
         [&](std::string_view row, OutStream& out) {
-            ShiftedRow shifted = shift_row(row, margin.full_value);
-            out.write_repeated(shifted.blanks, ' ');
-            out.write_row(shifted.text);
+            write_shifted_row(row, margin.full_value, out);
         });
     return 0;
 }
