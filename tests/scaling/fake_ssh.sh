@@ -40,5 +40,10 @@ home="$FAKE_SSH_HOSTS/$host"
 mkdir -p "$home" || exit 255
 [ -n "${FAKE_SSH_LOG:-}" ] && printf '%s %s\n' "$host" "$*" >>"$FAKE_SSH_LOG"
 cd "$home" || exit 255
+# sshd sets HOME and SHELL (the user's login shell) for the command; GNU
+# parallel's remote wrapper runs the job with $SHELL, so a caller without
+# SHELL in its environment (as under CI) must not leave it unset.
+login_shell=$(getent passwd "$(id -u)" | cut -d: -f7)
+[ -x "${login_shell:-}" ] || login_shell=/bin/sh
 # ssh hands the remote shell one string: the words joined by blanks.
-HOME=$home exec setsid -w sh -c "$*"
+HOME=$home SHELL=$login_shell exec setsid -w sh -c "$*"
