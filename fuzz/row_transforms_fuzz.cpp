@@ -66,12 +66,12 @@ void run(const std::uint8_t* data, std::size_t size) {
                 expected_clamped, capture.contents());
 
     // The stretches against the row steps.
-    const std::span<const unsigned char> stretch(
-        reinterpret_cast<const unsigned char*>(plain_rows.data()), plain_rows.size());
+    IndexedText text(plain_rows);
     {
         OutStream out(capture.fd(), buffer_size, false);
+        PlainRowCursor rows = text.plain_rows(Row::capacity - 1);
         check_value("shift_plain_rows: all rows", plain_rows.size(),
-                    shift_plain_rows(stretch, static_cast<int>(left_margin), out));
+                    shift_plain_rows(rows, static_cast<int>(left_margin), out));
         out.flush();
     }
     check_bytes("shift_plain_rows by " + std::to_string(left_margin), expected_shifted,
@@ -90,8 +90,9 @@ void run(const std::uint8_t* data, std::size_t size) {
     }
     {
         OutStream out(capture.fd(), buffer_size, false);
+        PlainRowCursor rows = text.plain_rows(Row::capacity - 1);
         check_value("clamp_plain_rows: all rows", plain_rows.size(),
-                    clamp_plain_rows(stretch, settings, out));
+                    clamp_plain_rows(rows, settings, out));
         out.flush();
     }
     check_bytes("clamp_plain_rows at margin " + std::to_string(settings.right_margin) +

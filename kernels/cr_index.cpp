@@ -39,6 +39,26 @@ void index_carriage_returns_sse2(const unsigned char* bytes, std::size_t words,
 
 #endif
 
+#if defined(NORDTEXT_AVX2_FORMS)
+
+/// One bit for each of the 32 bytes that is a CR.
+NORDTEXT_TARGET_AVX2 inline std::uint64_t carriage_return_bits(const unsigned char* bytes) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i cr = _mm256_set1_epi8(static_cast<char>(carriage_return));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+}
+
+// A group is two 32-byte compares.
+NORDTEXT_TARGET_AVX2 void index_carriage_returns_avx2(const unsigned char* bytes, std::size_t words,
+                                                      std::uint64_t* index) {
+    for (std::size_t w = 0; w < words; ++w) {
+        const unsigned char* group = bytes + w * cr_index_group;
+        index[w] = carriage_return_bits(group) | carriage_return_bits(group + 32) << 32;
+    }
+}
+
+#endif
+
 /// The number of set bits in the words: one body for both forms below,
 /// which differ in the instructions they are compiled for.
 [[gnu::always_inline]] inline std::size_t count_bits_in(const std::uint64_t* words,
@@ -63,9 +83,10 @@ NORDTEXT_TARGET_AVX2 std::size_t count_bits_avx2(const std::uint64_t* words, std
 
 }  // namespace
 
-constinit const KernelForms<IndexCarriageReturns, 2> index_carriage_returns_forms{{
+constinit const KernelForms<IndexCarriageReturns, 3> index_carriage_returns_forms{{
     {"scalar", index_carriage_returns_scalar, Needs::nothing},
     {"SSE2", NORDTEXT_SSE2_FORM(index_carriage_returns_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(index_carriage_returns_avx2), Needs::avx2},
 }};
 
 void index_carriage_returns(const unsigned char* bytes, std::size_t words, std::uint64_t* index) {

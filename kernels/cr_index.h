@@ -25,8 +25,8 @@ using IndexCarriageReturns = void(const unsigned char* bytes, std::size_t words,
                                   std::uint64_t* index);
 
 /// The forms behind index_carriage_returns(), each writing the same words:
-/// scalar and SSE2.
-extern const KernelForms<IndexCarriageReturns, 2> index_carriage_returns_forms;
+/// scalar, SSE2 and AVX2.
+extern const KernelForms<IndexCarriageReturns, 3> index_carriage_returns_forms;
 
 /// The number of bits set in `count` words.
 std::size_t count_bits(const std::uint64_t* words, std::size_t count);

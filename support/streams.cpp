@@ -25,11 +25,12 @@ std::size_t whole_groups(std::size_t size) {
 InStream::InStream(int fd, std::size_t buffer_size)
     : reader_(fd),
       read_size_(buffer_size),
-      buffer_(whole_groups(buffer_size)),
+      buffer_(whole_groups(buffer_size) + readable_past_end),
       carriage_returns_(buffer_.size() / group) {}
 
 void InStream::set_buffer_size(std::size_t buffer_size) {
-    std::vector<unsigned char> resized(whole_groups(std::max(buffer_size, end_ - next_)));
+    std::vector<unsigned char> resized(whole_groups(std::max(buffer_size, end_ - next_)) +
+                                       readable_past_end);
     std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(next_),
               buffer_.begin() + static_cast<std::ptrdiff_t>(end_), resized.begin());
     end_ -= next_;
@@ -134,26 +135,29 @@ std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
     // changed were consumed.
     std::size_t at = next_ < plain_end_ && limit == plain_limit_ ? plain_end_ : next_;
     plain_limit_ = limit;
-    // Walks the CR bits one by one: each ends a row that starts at `at`.
-    std::size_t w = at / group;
-    std::uint64_t bits =
-        at == end_ ? 0 : carriage_returns_[w] & (~std::uint64_t{0} << (at % group));
-    for (;;) {
-        while (bits == 0) {
-            if (++w * group >= end_) break;
-            bits = carriage_returns_[w];
-        }
-        if (bits == 0) break;
-        const std::size_t cr = w * group + static_cast<std::size_t>(std::countr_zero(bits));
-        // Past end_ the last group holds stale bytes.
-        if (cr >= end_ || cr - at > limit || cr + 1 == end_ || buffer_[cr + 1] != line_feed) {
-            break;
-        }
-        at = cr + 2;
-        bits &= bits - 1;
-    }
-    plain_end_ = at;
-    return {buffer_.data() + next_, at - next_};
+    PlainRowCursor rows(buffer_.data(), carriage_returns_.data(), at, end_, limit);
+    rows.take_all();
+    plain_end_ = at + rows.taken().size();
+    return {buffer_.data() + next_, plain_end_ - next_};
+}
+
+PlainRowCursor InStream::plain_rows(std::size_t limit) {
+    if (line_feed_may_follow_) settle_line_end();
+    if (next_ == end_) refill();
+    if (!indexed_ && next_ < end_) index_carriage_returns();
+    return {buffer_.data(), carriage_returns_.data(), next_, end_, limit};
+}
+
+IndexedText::IndexedText(std::string_view text)
+    : bytes_(whole_groups(text.size()) + InStream::readable_past_end),
+      crs_(whole_groups(text.size()) / InStream::group),
+      size_(text.size()) {
+    std::memcpy(bytes_.data(), text.data(), text.size());
+    nordtext::index_carriage_returns(bytes_.data(), crs_.size(), crs_.data());
+}
+
+PlainRowCursor IndexedText::plain_rows(std::size_t limit) {
+    return {bytes_.data(), crs_.data(), 0, size_, limit};
 }
 
 std::size_t InStream::take_empty_rows_from_here() {

@@ -23,6 +23,90 @@ namespace nordtext {
 inline constexpr unsigned char carriage_return = 13;
 inline constexpr unsigned char line_feed = 10;
 
+/// Walks the plain rows at the front of a block of text, row by row, through
+/// the block's CR index: rows of at most `limit` bytes, each ended by a CR
+/// and an LF that lie in the block. The bytes of a row may be changed in
+/// place.
+class PlainRowCursor {
+  public:
+    /// The rows of `block` from byte `from` on, up to byte `end`; `crs` is
+    /// the CR index of the block's whole groups (bits past `end` are not
+    /// looked at).
+    PlainRowCursor(unsigned char* block, const std::uint64_t* crs, std::size_t from,
+                   std::size_t end, std::size_t limit)
+        : block_(block),
+          crs_(crs),
+          from_(from),
+          at_(from),
+          end_(end),
+          limit_(limit),
+          word_(from / cr_index_group),
+          bits_(from < end ? crs[word_] & (~std::uint64_t{0} << (from % cr_index_group)) : 0) {}
+
+    /// Takes the next row when it is plain: `row` is its first byte and
+    /// `length` its length (the CR LF follows). False, with nothing taken,
+    /// when the next row is not plain or the block holds no more rows.
+    bool next(unsigned char*& row, std::size_t& length) {
+        while (bits_ == 0) {
+            if (++word_ * cr_index_group >= end_) return false;
+            bits_ = crs_[word_];
+        }
+        const std::size_t cr =
+            word_ * cr_index_group + static_cast<std::size_t>(std::countr_zero(bits_));
+        // Past end_ the last group holds stale bytes.
+        if (cr + 1 >= end_ || cr - at_ > limit_ || block_[cr + 1] != line_feed) return false;
+        row = block_ + at_;
+        length = cr - at_;
+        at_ = cr + 2;
+        bits_ &= bits_ - 1;
+        return true;
+    }
+
+    /// Takes every plain row that is left.
+    void take_all() {
+        unsigned char* row;
+        std::size_t length;
+        while (next(row, length)) {
+        }
+    }
+
+    /// The rows taken so far, line ends included.
+    std::span<unsigned char> taken() const { return {block_ + from_, at_ - from_}; }
+
+  private:
+    unsigned char* block_;
+    const std::uint64_t* crs_;
+    std::size_t from_;
+    std::size_t at_;  // where the next row starts
+    std::size_t end_;
+    std::size_t limit_;
+    std::size_t word_;
+    std::uint64_t bits_;  // the CRs of word_ from at_ on
+};
+
+/// Copies `size` bytes in whole steps of copy_step bytes: it reads and
+/// writes up to copy_step - 1 bytes past the end of both, which must be
+/// there. Cheaper than a library copy for the short pieces of a row loop.
+inline constexpr std::size_t copy_step = 32;
+inline void copy_in_steps(unsigned char* to, const unsigned char* from, std::size_t size) {
+    for (std::size_t at = 0; at < size; at += copy_step) std::memcpy(to + at, from + at, copy_step);
+}
+
+/// A copy of some text with its CR index, for walking its plain rows as
+/// InStream does: for tests and for callers that hold their text whole.
+class IndexedText {
+  public:
+    explicit IndexedText(std::string_view text);
+    PlainRowCursor plain_rows(std::size_t limit);
+    /// The copy, which a cursor's rows point into.
+    std::span<unsigned char> bytes() { return {bytes_.data(), size_}; }
+
+  private:
+    std::vector<unsigned char> bytes_;
+    std::vector<std::uint64_t> crs_;
+    std::size_t size_;
+};
+
 /// Cuts rows out of text read block by block (BlockReader) into a buffer of
 /// a fixed size: rows copied or viewed in place, stretches of plain rows,
 /// or whole blocks. The input ends at the physical end or in front of the
@@ -32,6 +116,9 @@ class InStream {
     /// The bytes that one 64-bit word of the CR index stands for; the buffer
     /// holds whole groups.
     static constexpr std::size_t group = cr_index_group;
+    /// Bytes past the end of the buffered input that may be read, though
+    /// they mean nothing: room for loops that read whole vectors.
+    static constexpr std::size_t readable_past_end = 64;
 
     InStream(int fd, std::size_t buffer_size);
 
@@ -83,6 +170,13 @@ class InStream {
     /// be changed in place before they are (consume_rows()). Empty when the
     /// next row is not plain, or at the end of the input.
     std::span<unsigned char> peek_plain_rows(std::size_t limit);
+
+    /// The plain rows at the front of the buffered input, as
+    /// peek_plain_rows() finds them, one by one. Refills first when the
+    /// buffer is used up. Nothing is consumed (consume_rows()). The bytes of
+    /// the block, and up to readable_past_end bytes past the rows, may be
+    /// read.
+    PlainRowCursor plain_rows(std::size_t limit);
 
     /// Consumes the empty rows at the front of the buffered input (line ends
     /// alone: CR LF, or a lone CR) and returns their number; 0 when the next
@@ -298,6 +392,16 @@ class OutStream {
 
     /// Bytes that can be written before the buffer is full and goes out.
     std::size_t room() const { return buffer_.size() - used_; }
+
+    /// For loops that place many small pieces themselves: where the next
+    /// byte goes. The caller writes at most room() bytes there, then tells
+    /// how many with placed(). Not while showing code page 437 as UTF-8.
+    unsigned char* free_space() { return buffer_.data() + used_; }
+    void placed(std::size_t count) {
+        used_ += count;
+        if (used_ == buffer_.size()) flush_buffer();
+    }
+    bool shows_as_utf8() const { return show_as_utf8_; }
 
     /// True when nothing has been written yet or the last byte written is
     /// an LF: what follows starts on a line of its own.

@@ -112,10 +112,10 @@ struct PlainRows {
 };
 
 /// Row loop with a fast path: a stretch of rows that keep their bytes goes
-/// out at once; each other stretch of plain rows goes to
-/// `write_plain_rows`, which writes the rows it can take as
-/// `write_transformed` would and returns the length of those rows; the
-/// rest go row by row.
+/// out at once; the plain rows ahead of each other row go to
+/// `write_plain_rows` as a PlainRowCursor, which takes the rows it can,
+/// writes them as `write_transformed` would and returns their length (the
+/// bytes the cursor took); the rest go row by row.
 template <class Stretch, class Fn>
 void for_each_row(FilterRun& run, PlainRows plain, Stretch&& write_plain_rows,
                   Fn&& write_transformed) {
@@ -133,11 +133,10 @@ void for_each_row(FilterRun& run, PlainRows plain, Stretch&& write_plain_rows,
                 continue;
             }
         }
-        if (std::span<unsigned char> rows = run.in.peek_plain_rows(plain.limit); !rows.empty()) {
-            if (std::size_t size = write_plain_rows(rows, run.out); size > 0) {
-                run.in.consume_rows(size);
-                continue;
-            }
+        PlainRowCursor rows = run.in.plain_rows(plain.limit);
+        if (std::size_t size = write_plain_rows(rows, run.out); size > 0) {
+            run.in.consume_rows(size);
+            continue;
         }
         transform_next_rows(run, write_transformed);
     }

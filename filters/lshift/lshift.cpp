@@ -54,31 +54,55 @@ void strip_short_rows(std::span<const unsigned char> rows, std::size_t strip, Ou
     out.write(block.data(), used);
 }
 
+/// Blanks to copy from, as many as the widest margin in whole copy steps.
+constexpr auto blank_source = [] {
+    std::array<unsigned char, (widest_left_margin + copy_step - 1) / copy_step * copy_step> bytes{};
+    bytes.fill(' ');
+    return bytes;
+}();
+
 }  // namespace
 
-std::size_t shift_plain_rows(std::span<const unsigned char> rows, int margin, OutStream& out) {
+std::size_t shift_plain_rows(PlainRowCursor& rows, int margin, OutStream& out) {
     const int effective_margin = std::clamp(margin, -widest_left_margin, widest_left_margin);
     if (effective_margin == 0) {
-        out.write(rows.data(), rows.size());
-        return rows.size();
+        rows.take_all();
+        out.write(rows.taken().data(), rows.taken().size());
+        return rows.taken().size();
     }
-    if (effective_margin < 0 && rows.size() >= 2 && rows[0] != '\r' &&
-        (rows[1] == '\r' || (rows.size() > 2 && rows[2] == '\r'))) {
-        // Rows of a byte or two: no row of its own.
-        strip_short_rows(rows, static_cast<std::size_t>(-effective_margin), out);
-        return rows.size();
+    const std::size_t strip =
+        effective_margin < 0 ? static_cast<std::size_t>(-effective_margin) : 0;
+    const std::size_t blanks =
+        effective_margin > 0 ? static_cast<std::size_t>(effective_margin) : 0;
+    // The longest row that keeps all its bytes: with the blanks, a row
+    // holds no more than Row::capacity.
+    const std::size_t whole = Row::capacity - blanks;
+    unsigned char* row;
+    std::size_t length;
+    bool first = true;
+    while (rows.next(row, length)) {
+        if (first && strip > 0 && length <= 2) {
+            // Rows of a byte or two: no row of its own.
+            rows.take_all();
+            strip_short_rows(rows.taken(), strip, out);
+            return rows.taken().size();
+        }
+        first = false;
+        // The row's kept bytes and its own CR LF, copied at once into the
+        // buffer when they are all there and it has room to spare.
+        if (length <= whole && !out.shows_as_utf8() &&
+            out.room() > blanks + length + 2 + copy_step) {
+            unsigned char* to = out.free_space();
+            copy_in_steps(to, blank_source.data(), blanks);
+            const std::size_t kept = length - std::min(length, strip);
+            copy_in_steps(to + blanks, row + length - kept, kept + 2);
+            out.placed(blanks + kept + 2);
+            continue;
+        }
+        write_shifted_row(std::string_view(reinterpret_cast<const char*>(row), length), margin,
+                          out);
     }
-    const unsigned char* row = rows.data();
-    const unsigned char* const end = row + rows.size();
-    while (row < end) {
-        // Plain rows hold no CR but the one of their line end.
-        const auto* cr = static_cast<const unsigned char*>(std::memchr(row, '\r', end - row));
-        write_shifted_row(std::string_view(reinterpret_cast<const char*>(row),
-                                           static_cast<std::size_t>(cr - row)),
-                          margin, out);
-        row = cr + 2;
-    }
-    return rows.size();
+    return rows.taken().size();
 }
 
 }  // namespace nordtext

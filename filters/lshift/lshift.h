@@ -25,9 +25,9 @@ ShiftedRow shift_row(std::string_view row, int margin);
 /// Writes the row shifted as shift_row() gives it, and CR LF.
 void write_shifted_row(std::string_view row, int margin, OutStream& out);
 
-/// Writes the plain rows (each ended by CR LF) shifted as shift_row() gives
-/// them, each followed by CR LF; returns rows.size(). Rows that keep their
-/// bytes (margin 0) go out at once.
-std::size_t shift_plain_rows(std::span<const unsigned char> rows, int margin, OutStream& out);
+/// Takes the plain rows ahead of the cursor and writes them shifted as
+/// shift_row() gives them, each followed by CR LF; returns the length of
+/// the rows taken. Rows that keep their bytes (margin 0) go out at once.
+std::size_t shift_plain_rows(PlainRowCursor& rows, int margin, OutStream& out);
 
 }  // namespace nordtext

@@ -46,7 +46,7 @@ int lshift(FilterRun& run) {
     // The whole number is limited, not its low 16 bits.
     for_each_row(
         run, PlainRows{},
-        [&](std::span<unsigned char> rows, OutStream& out) {
+        [&](PlainRowCursor& rows, OutStream& out) {
             return shift_plain_rows(rows, margin.full_value, out);
         },
         [&](std::string_view row, OutStream& out) {

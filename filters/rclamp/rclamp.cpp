@@ -70,26 +70,22 @@ bool parse_switches(OutStream& out, const std::vector<std::string>& words,
     return true;
 }
 
-std::size_t clamp_plain_rows(std::span<const unsigned char> rows, const ClampSettings& settings,
-                             OutStream& out) {
+std::size_t clamp_plain_rows(PlainRowCursor& rows, const ClampSettings& settings, OutStream& out) {
     const auto margin = static_cast<std::size_t>(settings.right_margin);
-    const unsigned char* row = rows.data();
-    const unsigned char* const end = row + rows.size();
-    const unsigned char* unchanged = row;  // rows from here on go out as they are
-    while (row < end) {
-        // Plain rows hold no CR but the one of their line end.
-        const auto* cr = static_cast<const unsigned char*>(std::memchr(row, '\r', end - row));
-        const auto length = static_cast<std::size_t>(cr - row);
+    const unsigned char* unchanged = rows.taken().data();  // rows from here on go out as they are
+    unsigned char* row;
+    std::size_t length;
+    while (rows.next(row, length)) {
         if (length > margin) {
             out.write(unchanged, static_cast<std::size_t>(row - unchanged));
             write_clamped_row(std::string_view(reinterpret_cast<const char*>(row), length),
                               settings, out);
-            unchanged = cr + 2;
+            unchanged = row + length + 2;
         }
-        row = cr + 2;
     }
-    out.write(unchanged, static_cast<std::size_t>(end - unchanged));
-    return rows.size();
+    const std::span<unsigned char> taken = rows.taken();
+    out.write(unchanged, static_cast<std::size_t>(taken.data() + taken.size() - unchanged));
+    return taken.size();
 }
 
 }  // namespace nordtext

@@ -65,10 +65,11 @@ inline void write_clamped_row(std::string_view row, const ClampSettings& setting
     out.end_line();
 }
 
-/// Writes the plain rows (each ended by CR LF) as write_clamped_row() does,
-/// the rows that keep their bytes (within the margin) going out together;
-/// returns rows.size(). Not when padding, which changes every short row.
-std::size_t clamp_plain_rows(std::span<const unsigned char> rows, const ClampSettings& settings,
+/// Takes the plain rows ahead of the cursor and writes them as
+/// write_clamped_row() does, the rows that keep their bytes (within the
+/// margin) going out together; returns the length of the rows taken. Not
+/// when padding, which changes every short row.
+std::size_t clamp_plain_rows(PlainRowCursor& rows, const ClampSettings& settings,
                              OutStream& out);
 
 }  // namespace nordtext

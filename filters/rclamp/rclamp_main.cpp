@@ -55,8 +55,8 @@ int rclamp(FilterRun& run) {
         for_each_row(run, write_row);
     } else {
         for_each_row(
-            run, PlainRows{.unchanged_up_to = static_cast<std::size_t>(settings.right_margin)},
-            [&](std::span<unsigned char> rows, OutStream& out) {
+            run, PlainRows{},
+            [&](PlainRowCursor& rows, OutStream& out) {
                 return clamp_plain_rows(rows, settings, out);
             },
             write_row);

@@ -40,8 +40,9 @@ int strswap(FilterRun& run) {
     Row replaced;
     for_each_row(
         run, PlainRows{.limit = plain_row_limit(search, replacement)},
-        [&](std::span<unsigned char> rows, OutStream& out) {
-            return swap_plain_rows(rows, search, replacement, out);
+        [&](PlainRowCursor& rows, OutStream& out) {
+            rows.take_all();
+            return swap_plain_rows(rows.taken(), search, replacement, out);
         },
         [&](std::string_view row, OutStream& out) {
             if (replace_all(search, replacement, row, replaced)) {
