@@ -118,15 +118,19 @@ std::size_t find_all_sse2(std::string_view haystack, std::string_view needle,
 
 #if defined(NORDTEXT_AVX2_FORMS)
 
-/// The places among the 32 from `at` where both the needle's first and its
-/// last byte stand, one bit a place (32 + n - 1 bytes are read).
+/// The places among the 32 from `at` where the needle's first, second and
+/// last bytes stand, one bit a place (32 + n - 1 bytes are read). For a
+/// needle of three bytes or fewer, these are its occurrences.
 NORDTEXT_TARGET_AVX2 inline std::uint32_t candidates_avx2(const char* at, std::size_t n,
-                                                          __m256i first, __m256i last) {
+                                                          __m256i first, __m256i second,
+                                                          __m256i last) {
     const __m256i at_first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i at_second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
     const __m256i at_last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + n - 1));
     const __m256i both =
         _mm256_and_si256(_mm256_cmpeq_epi8(at_first, first), _mm256_cmpeq_epi8(at_last, last));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(both));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(both, _mm256_cmpeq_epi8(at_second, second))));
 }
 
 /// The SSE2 form where it is built, else the scalar one: for what the AVX2
@@ -140,8 +144,9 @@ std::size_t find_all_narrower(std::string_view haystack, std::string_view needle
 #endif
 }
 
-/// As the SSE2 form, 32 candidate places at a time; one-byte needles, texts
-/// too short for a step and the rest of the text go to the narrower form.
+/// As the SSE2 form, 32 candidate places at a time, and only those where the
+/// second byte matches too; one-byte needles, texts too short for a step
+/// and the rest of the text go to the narrower form.
 NORDTEXT_TARGET_AVX2 std::size_t find_all_avx2(std::string_view haystack, std::string_view needle,
                                                std::size_t* positions, std::size_t max) {
     const std::size_t n = needle.size();
@@ -151,16 +156,18 @@ NORDTEXT_TARGET_AVX2 std::size_t find_all_avx2(std::string_view haystack, std::s
     }
     const char* h = haystack.data();
     const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i second = _mm256_set1_epi8(needle[1]);
     const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    const bool whole = n <= 3;  // the three bytes compared are all there is
     std::size_t found = 0;
     // An occurrence may start no earlier than the end of the one before.
     std::size_t free_from = 0;
     std::size_t i = 0;
     for (; i + n - 1 + 32 <= size; i += 32) {
-        for (std::uint32_t mask = candidates_avx2(h + i, n, first, last); mask != 0;
+        for (std::uint32_t mask = candidates_avx2(h + i, n, first, second, last); mask != 0;
              mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
-            if (at < free_from || !middle_matches(h + at, needle)) continue;
+            if (at < free_from || (!whole && !middle_matches(h + at, needle))) continue;
             positions[found++] = at;
             if (found == max) return found;
             free_from = at + n;

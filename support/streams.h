@@ -64,10 +64,26 @@ class PlainRowCursor {
 
     /// Takes every plain row that is left.
     void take_all() {
-        unsigned char* row;
-        std::size_t length;
-        while (next(row, length)) {
+        // In locals: the row bytes read below could otherwise be the
+        // members, for all the compiler knows.
+        std::size_t at = at_;
+        std::size_t word = word_;
+        std::uint64_t bits = bits_;
+        for (;;) {
+            while (bits == 0) {
+                if (++word * cr_index_group >= end_) break;
+                bits = crs_[word];
+            }
+            if (bits == 0) break;
+            const std::size_t cr =
+                word * cr_index_group + static_cast<std::size_t>(std::countr_zero(bits));
+            if (cr + 1 >= end_ || cr - at > limit_ || block_[cr + 1] != line_feed) break;
+            at = cr + 2;
+            bits &= bits - 1;
         }
+        at_ = at;
+        word_ = word;
+        bits_ = bits;
     }
 
     /// The rows taken so far, line ends included.
