@@ -45,6 +45,8 @@ NORDTEXT_TARGET_AVX2 void translate_avx2(unsigned char* bytes, std::size_t size)
     std::size_t i = 0;
     for (; i + 32 <= size; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        // Text is mostly 7-bit: 32 bytes without an upper-half byte stay.
+        if (_mm256_movemask_epi8(v) == 0) continue;
         __m256i index = _mm256_xor_si256(v, top_bit);  // upper half: 0..127
         __m256i result = _mm256_shuffle_epi8(tables[0], _mm256_adds_epu8(index, raise));
         for (int t = 1; t < 8; ++t) {

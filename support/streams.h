@@ -212,10 +212,12 @@ class InStream {
     /// Consumes the first `size` bytes that peek_plain_rows() gave, which
     /// end with a row's CR LF; returns the number of rows in them.
     std::size_t consume_rows(std::size_t size) {
-        std::size_t rows = count_carriage_returns(next_, next_ + size);
-        next_ += size;
+        const std::size_t rows = count_carriage_returns(next_, next_ + size);
+        consume(size);
         return rows;
     }
+    /// consume_rows() for a caller that does not count rows.
+    void consume(std::size_t size) { next_ += size; }
 
   private:
     /// Reads the next block. False (and nothing read) at the end of input.

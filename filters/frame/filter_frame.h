@@ -129,13 +129,13 @@ void for_each_row(FilterRun& run, PlainRows plain, Stretch&& write_plain_rows,
             if (std::span<unsigned char> rows = run.in.peek_plain_rows(plain.unchanged_up_to);
                 !rows.empty()) {
                 run.out.write(rows.data(), rows.size());
-                run.in.consume_rows(rows.size());
+                run.in.consume(rows.size());
                 continue;
             }
         }
         PlainRowCursor rows = run.in.plain_rows(plain.limit);
         if (std::size_t size = write_plain_rows(rows, run.out); size > 0) {
-            run.in.consume_rows(size);
+            run.in.consume(size);
             continue;
         }
         transform_next_rows(run, write_transformed);
