@@ -142,6 +142,53 @@ TEST(InStream, DecodesUtf8TypedTextWhateverTheReadSize) {
     }
 }
 
+/// The rows a cursor takes, each as "row|".
+std::string rows_taken(PlainRowCursor rows) {
+    std::string taken;
+    unsigned char* row;
+    std::size_t length;
+    while (rows.next(row, length)) taken += std::string(reinterpret_cast<char*>(row), length) + "|";
+    return taken;
+}
+
+TEST(PlainRowCursor, TakesRowsUpToTheFirstThatIsNotPlain) {
+    const std::string long_row(100, 'x');
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string taken;
+    };
+    const std::vector<Case> cases = {
+        {"ab\r\ncd\r\n", 10, "ab|cd|"},
+        {"ab\r\ncd\rno\r\n", 10, "ab|"},      // a lone CR
+        {"ab\r\ncd\r", 10, "ab|"},            // the LF is not there (yet)
+        {"ab\r\ncd", 10, "ab|"},              // no line end at all
+        {"a\nb\r\n", 10, "a\nb|"},            // a lone LF is a byte of the row
+        {"ab\r\n\r\ncd\r\n", 10, "ab||cd|"},  // empty rows are plain
+        {"abc\r\nabcd\r\n", 3, "abc|"},       // the limit
+        {long_row + "\r\n" + long_row + "x\r\n", 100, long_row + "|"},
+        {"", 10, ""},
+    };
+    for (const Case& c : cases) {
+        IndexedText text(c.text);
+        EXPECT_EQ(c.taken, rows_taken(text.plain_rows(c.limit))) << c.text;
+        // take_all() stops at the same place.
+        PlainRowCursor all = text.plain_rows(c.limit);
+        all.take_all();
+        std::string expected_bytes;
+        for (std::size_t k = 0; k < c.taken.size(); ++k) {
+            if (c.taken[k] == '|') {
+                expected_bytes += "\r\n";
+            } else {
+                expected_bytes += c.taken[k];
+            }
+        }
+        EXPECT_EQ(expected_bytes,
+                  std::string(reinterpret_cast<char*>(all.taken().data()), all.taken().size()))
+            << c.text;
+    }
+}
+
 TEST(OutStream, WritesRowsWithLineEndsAndTranslatesOnlyForUtf8Terminals) {
     MemoryFile raw_file("");
     {
