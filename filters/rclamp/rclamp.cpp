@@ -78,9 +78,26 @@ std::size_t clamp_plain_rows(PlainRowCursor& rows, const ClampSettings& settings
     while (rows.next(row, length)) {
         if (length > margin) {
             out.write(unchanged, static_cast<std::size_t>(row - unchanged));
+            unchanged = row + length + 2;
+            // Cut, or wrapped into pieces of the margin's width: placed
+            // straight into the output buffer when it has room to spare.
+            const std::size_t kept = settings.wrap_rows ? length : margin;
+            const std::size_t pieces = (kept + margin - 1) / margin;
+            const std::size_t size = kept + 2 * pieces;
+            if (!out.shows_as_utf8() && out.room() > size + copy_step) {
+                unsigned char* to = out.free_space();
+                for (std::size_t at = 0; at < kept; at += margin) {
+                    const std::size_t piece = std::min(margin, kept - at);
+                    copy_in_steps(to, row + at, piece);
+                    to[piece] = '\r';
+                    to[piece + 1] = '\n';
+                    to += piece + 2;
+                }
+                out.placed(size);
+                continue;
+            }
             write_clamped_row(std::string_view(reinterpret_cast<const char*>(row), length),
                               settings, out);
-            unchanged = row + length + 2;
         }
     }
     const std::span<unsigned char> taken = rows.taken();
