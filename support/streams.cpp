@@ -207,7 +207,11 @@ constexpr std::size_t smallest_out_buffer = 3;
 }  // namespace
 
 OutStream::OutStream(int fd, std::size_t buffer_size, bool show_as_utf8)
-    : fd_(fd), buffer_(std::max(buffer_size, smallest_out_buffer)), show_as_utf8_(show_as_utf8) {}
+    : fd_(fd),
+      buffer_(std::max(buffer_size, smallest_out_buffer)),
+      block_(buffer_.data()),
+      block_size_(buffer_.size()),
+      show_as_utf8_(show_as_utf8) {}
 
 OutStream OutStream::standard_output(std::size_t buffer_size) {
     bool utf8_terminal = host::is_terminal(host::standard_output) && host::locale_is_utf8();
@@ -216,14 +220,30 @@ OutStream OutStream::standard_output(std::size_t buffer_size) {
 
 void OutStream::set_buffer_size(std::size_t buffer_size) {
     flush();
+    writer_.reset();
     buffer_.assign(std::max(buffer_size, smallest_out_buffer), 0);
+    block_ = buffer_.data();
+    block_size_ = buffer_.size();
+}
+
+void OutStream::write_behind() {
+    if (writer_ || show_as_utf8_ || !host::is_regular_file(fd_)) return;
+    writer_ = WriteBehind::start(fd_, block_size_);
+    if (!writer_) return;
+    std::memcpy(writer_->first_block(), block_, used_);
+    block_ = writer_->first_block();
 }
 
 void OutStream::flush_buffer() {
     std::size_t size = used_;
     used_ = 0;
-    if (size > 0) last_byte_sent_ = buffer_[size - 1];
-    if (int error = host::write_all(fd_, buffer_.data(), size); error != 0) {
+    if (size > 0) last_byte_sent_ = block_[size - 1];
+    if (writer_) {
+        block_ = writer_->hand_over(size);
+        handed_over_ += size;
+        return;
+    }
+    if (int error = host::write_all(fd_, block_, size); error != 0) {
         throw IoFailure{error, StreamDirection::writing, fd_};
     }
     sent_ += size;
@@ -235,7 +255,7 @@ void OutStream::send_blocks(const unsigned char* bytes, std::size_t size) {
     if (error != 0) {
         // The block that was going out when the write failed is the one
         // that failed, as if each block had gone out on its own.
-        sent_ += written - written % buffer_.size();
+        sent_ += written - written % block_size_;
         throw IoFailure{error, StreamDirection::writing, fd_};
     }
     sent_ += size;
@@ -244,19 +264,19 @@ void OutStream::send_blocks(const unsigned char* bytes, std::size_t size) {
 void OutStream::write(const unsigned char* bytes, std::size_t size) {
     if (show_as_utf8_) return write_translated(bytes, size);
     while (size > 0) {
-        if (used_ == 0 && size >= buffer_.size()) {
-            const std::size_t whole = size - size % buffer_.size();
+        if (used_ == 0 && size >= block_size_ && !writer_) {
+            const std::size_t whole = size - size % block_size_;
             send_blocks(bytes, whole);
             bytes += whole;
             size -= whole;
             continue;
         }
-        std::size_t n = std::min(size, buffer_.size() - used_);
-        std::memcpy(buffer_.data() + used_, bytes, n);
+        std::size_t n = std::min(size, block_size_ - used_);
+        std::memcpy(block_ + used_, bytes, n);
         used_ += n;
         bytes += n;
         size -= n;
-        if (used_ == buffer_.size()) flush_buffer();
+        if (used_ == block_size_) flush_buffer();
     }
 }
 
@@ -264,7 +284,7 @@ bool OutStream::repeat_last(std::size_t length, std::size_t times) {
     // The pattern leaves the buffer when it goes out: a copy of its own.
     std::array<unsigned char, longest_repeated> pattern;
     if (length > used_ || length > pattern.size()) return false;
-    std::memcpy(pattern.data(), buffer_.data() + used_ - length, length);
+    std::memcpy(pattern.data(), block_ + used_ - length, length);
     if (length == 0) return true;
     while (times > 0) {
         // As many whole copies as the room takes, made by doubling what is
@@ -275,7 +295,7 @@ bool OutStream::repeat_last(std::size_t length, std::size_t times) {
             --times;
             continue;
         }
-        unsigned char* out = buffer_.data() + used_;
+        unsigned char* out = block_ + used_;
         std::memcpy(out, pattern.data(), length);
         const std::size_t total = copies * length;
         for (std::size_t done = length; done < total;) {
@@ -285,7 +305,7 @@ bool OutStream::repeat_last(std::size_t length, std::size_t times) {
         }
         used_ += total;
         times -= copies;
-        if (used_ == buffer_.size()) flush_buffer();
+        if (used_ == block_size_) flush_buffer();
     }
     return true;
 }
@@ -296,16 +316,16 @@ void OutStream::write_repeated_slowly(std::size_t count, unsigned char byte) {
         return;
     }
     while (count > 0) {
-        std::size_t n = std::min(count, buffer_.size() - used_);
-        std::memset(buffer_.data() + used_, byte, n);
+        std::size_t n = std::min(count, block_size_ - used_);
+        std::memset(block_ + used_, byte, n);
         used_ += n;
         count -= n;
-        if (used_ == buffer_.size()) flush_buffer();
+        if (used_ == block_size_) flush_buffer();
     }
 }
 
 void OutStream::write_block(const unsigned char* bytes, std::size_t size) {
-    if (show_as_utf8_ || size < buffer_.size() / 2) return write(bytes, size);
+    if (show_as_utf8_ || size < block_size_ / 2 || writer_) return write(bytes, size);
     flush();
     if (size > 0) last_byte_sent_ = bytes[size - 1];
     if (int error = host::write_all(fd_, bytes, size); error != 0) {
@@ -317,15 +337,15 @@ void OutStream::write_block(const unsigned char* bytes, std::size_t size) {
 void OutStream::write_translated(const unsigned char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         // Room for the longest form (three bytes) keeps each character whole.
-        if (buffer_.size() - used_ < 3) flush_buffer();
+        if (block_size_ - used_ < 3) flush_buffer();
         if (bytes[i] < 128) {
-            buffer_[used_++] = bytes[i];
+            block_[used_++] = bytes[i];
         } else {
             std::string_view utf8 = cp437_upper_half_utf8(bytes[i]);
-            std::memcpy(buffer_.data() + used_, utf8.data(), utf8.size());
+            std::memcpy(block_ + used_, utf8.data(), utf8.size());
             used_ += utf8.size();
         }
-        if (used_ == buffer_.size()) flush_buffer();
+        if (used_ == block_size_) flush_buffer();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "kernels/cr_index.h"
 #include "support/block_reader.h"
 #include "support/row.h"
+#include "support/write_behind.h"
 
 namespace nordtext {
 
@@ -332,8 +335,8 @@ class OutStream {
 
     void write_byte(unsigned char byte) {
         if (show_as_utf8_ && byte >= 128) return write_translated(&byte, 1);
-        buffer_[used_++] = byte;
-        if (used_ == buffer_.size()) flush_buffer();
+        block_[used_++] = byte;
+        if (used_ == block_size_) flush_buffer();
     }
 
     /// Writes the bytes as they are.
@@ -356,13 +359,13 @@ class OutStream {
     }
     /// Writes the bytes followed by CR LF.
     void write_row(std::string_view bytes) {
-        if (!show_as_utf8_ && buffer_.size() - used_ >= bytes.size() + 2) {
-            unsigned char* out = buffer_.data() + used_;
+        if (!show_as_utf8_ && block_size_ - used_ >= bytes.size() + 2) {
+            unsigned char* out = block_ + used_;
             std::memcpy(out, bytes.data(), bytes.size());
             out[bytes.size()] = carriage_return;
             out[bytes.size() + 1] = line_feed;
             used_ += bytes.size() + 2;
-            if (used_ == buffer_.size()) flush_buffer();
+            if (used_ == block_size_) flush_buffer();
             return;
         }
         write_text(bytes);
@@ -374,7 +377,7 @@ class OutStream {
     /// They must fit in the room left without filling the buffer
     /// (2 * count < room()).
     void write_line_ends(std::size_t count) {
-        unsigned char* out = buffer_.data() + used_;
+        unsigned char* out = block_ + used_;
         for (std::size_t i = 0; i < count; ++i) {
             out[2 * i] = carriage_return;
             out[2 * i + 1] = line_feed;
@@ -391,8 +394,8 @@ class OutStream {
     /// Writes `count` copies of `byte`.
     void write_repeated(std::size_t count, unsigned char byte) {
         if (count == 0) return;
-        if (!show_as_utf8_ && buffer_.size() - used_ > count) {
-            std::memset(buffer_.data() + used_, byte, count);
+        if (!show_as_utf8_ && block_size_ - used_ > count) {
+            std::memset(block_ + used_, byte, count);
             used_ += count;
             return;
         }
@@ -406,25 +409,33 @@ class OutStream {
     /// Writes out everything buffered.
     void flush() {
         if (used_ > 0) flush_buffer();
+        if (writer_) writer_->wait();
     }
 
+    /// From here on, full blocks go out on a thread of their own
+    /// (WriteBehind) while the next is filled, when the stream goes to a
+    /// regular file and a thread can be had; otherwise nothing changes.
+    /// Blocks, their order and their sizes stay as they were; a failed
+    /// write is thrown at the next block that fills, or at flush().
+    void write_behind();
+
     /// Bytes that can be written before the buffer is full and goes out.
-    std::size_t room() const { return buffer_.size() - used_; }
+    std::size_t room() const { return block_size_ - used_; }
 
     /// For loops that place many small pieces themselves: where the next
     /// byte goes. The caller writes at most room() bytes there, then tells
     /// how many with placed(). Not while showing code page 437 as UTF-8.
-    unsigned char* free_space() { return buffer_.data() + used_; }
+    unsigned char* free_space() { return block_ + used_; }
     void placed(std::size_t count) {
         used_ += count;
-        if (used_ == buffer_.size()) flush_buffer();
+        if (used_ == block_size_) flush_buffer();
     }
     bool shows_as_utf8() const { return show_as_utf8_; }
 
     /// True when nothing has been written yet or the last byte written is
     /// an LF: what follows starts on a line of its own.
     bool at_line_start() const {
-        return (used_ > 0 ? buffer_[used_ - 1] : last_byte_sent_) == line_feed;
+        return (used_ > 0 ? block_[used_ - 1] : last_byte_sent_) == line_feed;
     }
 
     /// Forgets what is buffered without writing it.
@@ -433,9 +444,9 @@ class OutStream {
     /// The bytes that went out. After a write threw: the bytes of the blocks
     /// in front of the block that failed, which starts here and may be in
     /// the file in part.
-    std::uint64_t sent() const { return sent_; }
+    std::uint64_t sent() const { return writer_ ? writer_->sent() : sent_; }
     /// The bytes written so far, sent or buffered.
-    std::uint64_t position() const { return sent_ + used_; }
+    std::uint64_t position() const { return (writer_ ? handed_over_ : sent_) + used_; }
 
     int fd() const { return fd_; }
 
@@ -450,6 +461,11 @@ class OutStream {
     std::vector<unsigned char> buffer_;
     std::size_t used_ = 0;
     std::uint64_t sent_ = 0;
+    // The block being filled: buffer_, or a block of the writer's.
+    unsigned char* block_;
+    std::size_t block_size_;
+    std::unique_ptr<WriteBehind> writer_;
+    std::uint64_t handed_over_ = 0;  // bytes handed to the writer
     // The last byte that left the buffer, or was written past it; an LF
     // while nothing has been.
     unsigned char last_byte_sent_ = line_feed;

@@ -153,11 +153,13 @@ class EndlessRows {
 struct Filter {
     std::string program;
     std::vector<std::string> args;
+    /// The size of the blocks it writes.
+    std::size_t block = 4096;
 };
 
 const std::vector<Filter> filters = {
-    {"nord8", {}},           {"nord7", {}},     {"crdrop", {}},
-    {"strswap", {"a", "b"}}, {"lshift", {"2"}}, {"rclamp", {"10"}},
+    {"nord8", {}, 16384},    {"nord7", {}, 16384}, {"crdrop", {}, 16384},
+    {"strswap", {"a", "b"}}, {"lshift", {"2"}},    {"rclamp", {"10"}},
 };
 
 const std::string filter_text = "a{b|c}\r\nrow \x84\x94\x86 two\r\nlast line\r\n";
@@ -262,6 +264,51 @@ TEST(FilterFaults, StandardOutput) {
             if (fault.file_after) {
                 EXPECT_BYTES(fault.file_after(normal), read_file(file));
             }
+            std::filesystem::remove(file);
+        }
+    }
+}
+
+// Into a file, blocks go out while the next ones are made: a write that
+// fails after many blocks still leaves exactly the blocks in front of it,
+// and nothing after it, whichever block is being made when it fails.
+TEST(FilterFaults, StandardOutputFailingAfterManyBlocks) {
+    ScratchDir dir;
+    const std::string file = dir.file("out.txt");
+    std::string input;
+    while (input.size() < 1000000) input += filter_text;
+    struct Case {
+        std::string name;
+        std::function<void(RunOptions&, std::size_t block)> arrange;
+        int exit_code;
+        std::size_t kept_blocks;  // the blocks of the normal output left in the file
+        std::size_t kept_bytes;   // and the bytes after them
+        std::string report;       // after those
+    };
+    const std::vector<Case> cases = {
+        {"a file-size limit inside the 41st block",
+         [](RunOptions& o, std::size_t block) { o.child.file_size_limit = 40 * block + 5; }, 101,
+         40, 5, ""},
+        {"EIO on the 4th write",
+         [](RunOptions& o, std::size_t) { o.environment = with_fault("write", "1", "EIO", 4); },
+         162, 3, 0, "I/O ERROR 162 WRITING STANDARD OUTPUT\r\n"},
+    };
+    for (const Filter& filter : filters) {
+        const RunResult normal =
+            run_program(program_path(filter.program), filter.args, input, file_input());
+        ASSERT_GT(normal.out.size(), 30 * filter.block) << name_of(filter);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(name_of(filter) + ", " + c.name);
+            RunOptions options = file_input();
+            options.timeout = 10s;
+            options.stdout_path = file;
+            c.arrange(options, filter.block);
+            RunResult result =
+                run_program(program_path(filter.program), filter.args, input, options);
+            EXPECT_EQ("exit code " + std::to_string(c.exit_code), result.describe());
+            EXPECT_BYTES(
+                normal.out.substr(0, c.kept_blocks * filter.block + c.kept_bytes) + c.report,
+                read_file(file));
             std::filesystem::remove(file);
         }
     }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,43 @@ TEST(OutStream, LongWritesKeepTheBlocks) {
     }
     out.flush();
     EXPECT_EQ(text.substr(0, written), file.contents());
+}
+
+TEST(OutStream, BlocksWrittenBehindArriveWholeAndInOrder) {
+    MemoryFile file("");
+    // Small blocks, so that the ring of blocks goes round many times.
+    OutStream out(file.fd, 64, false);
+    out.write_text("before ");
+    out.write_behind();
+    std::string expected = "before ";
+    std::mt19937 random(5);
+    std::string piece;
+    for (int i = 0; i < 20000; ++i) {
+        piece.assign(random() % 300, static_cast<char>('a' + i % 26));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+        switch (random() % 4) {
+            case 0:
+                out.write_byte(static_cast<unsigned char>('0' + i % 10));
+                expected += static_cast<char>('0' + i % 10);
+                break;
+            case 1:
+                out.write(bytes, piece.size());
+                expected += piece;
+                break;
+            case 2:
+                out.write_block(bytes, piece.size());
+                expected += piece;
+                break;
+            default:
+                out.write_row(piece);
+                expected += piece + "\r\n";
+                break;
+        }
+        ASSERT_EQ(expected.size(), out.position());
+    }
+    out.flush();
+    EXPECT_EQ(expected.size(), out.sent());
+    EXPECT_TRUE(expected == file.contents());
 }
 
 TEST(OutStream, FailedWriteCarriesTheSuiteErrorNumber) {
