@@ -147,6 +147,42 @@ std::size_t find_all_narrower(std::string_view haystack, std::string_view needle
 /// As the SSE2 form, 32 candidate places at a time, and only those where the
 /// second byte matches too; one-byte needles, texts too short for a step
 /// and the rest of the text go to the narrower form.
+/// The steps of the AVX2 form over the text, as far as whole steps go:
+/// returns the occurrences found, and leaves in `i` where the steps stopped
+/// and in `free_from` where the next occurrence may start. For `whole`
+/// (needles of up to three bytes) no candidate needs a further compare: the
+/// loop then calls nothing and keeps its constants in registers.
+template <bool whole>
+NORDTEXT_TARGET_AVX2 inline std::size_t find_all_steps_avx2(std::string_view haystack,
+                                                            std::string_view needle,
+                                                            std::size_t* positions, std::size_t max,
+                                                            std::size_t& i,
+                                                            std::size_t& free_from) {
+    const std::size_t n = needle.size();
+    const std::size_t size = haystack.size();
+    const char* h = haystack.data();
+    const __m256i first = _mm256_set1_epi8(needle[0]);
+    const __m256i second = _mm256_set1_epi8(needle[1]);
+    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+    std::size_t found = 0;
+    std::size_t at_least = free_from;
+    std::size_t step = i;
+    for (; step + n - 1 + 32 <= size; step += 32) {
+        for (std::uint32_t mask = candidates_avx2(h + step, n, first, second, last); mask != 0;
+             mask &= mask - 1) {
+            const std::size_t at = step + static_cast<std::size_t>(std::countr_zero(mask));
+            if (at < at_least || (!whole && !middle_matches(h + at, needle))) continue;
+            positions[found++] = at;
+            at_least = at + n;
+            if (found == max) break;
+        }
+        if (found == max) break;
+    }
+    i = step;
+    free_from = at_least;
+    return found;
+}
+
 NORDTEXT_TARGET_AVX2 std::size_t find_all_avx2(std::string_view haystack, std::string_view needle,
                                                std::size_t* positions, std::size_t max) {
     const std::size_t n = needle.size();
@@ -154,25 +190,13 @@ NORDTEXT_TARGET_AVX2 std::size_t find_all_avx2(std::string_view haystack, std::s
     if (n < 2 || size < n - 1 + 32 || max == 0) {
         return find_all_narrower(haystack, needle, positions, max);
     }
-    const char* h = haystack.data();
-    const __m256i first = _mm256_set1_epi8(needle[0]);
-    const __m256i second = _mm256_set1_epi8(needle[1]);
-    const __m256i last = _mm256_set1_epi8(needle[n - 1]);
-    const bool whole = n <= 3;  // the three bytes compared are all there is
-    std::size_t found = 0;
     // An occurrence may start no earlier than the end of the one before.
     std::size_t free_from = 0;
     std::size_t i = 0;
-    for (; i + n - 1 + 32 <= size; i += 32) {
-        for (std::uint32_t mask = candidates_avx2(h + i, n, first, second, last); mask != 0;
-             mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask));
-            if (at < free_from || (!whole && !middle_matches(h + at, needle))) continue;
-            positions[found++] = at;
-            if (found == max) return found;
-            free_from = at + n;
-        }
-    }
+    const std::size_t found =
+        n <= 3 ? find_all_steps_avx2<true>(haystack, needle, positions, max, i, free_from)
+               : find_all_steps_avx2<false>(haystack, needle, positions, max, i, free_from);
+    if (found == max) return found;
     // The rest: occurrences that start from here, none before free_from.
     const std::size_t from = std::max(i, free_from);
     if (from >= size) return found;

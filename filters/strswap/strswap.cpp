@@ -16,6 +16,29 @@ std::size_t plain_row_limit(std::string_view search, std::string_view replacemen
     return std::min(longest, Row::capacity * search.size() / replacement.size());
 }
 
+namespace {
+
+/// Copies `text` to `to`: a short text as two fixed-size pieces that may
+/// overlap, cheaper than a library call for each of many short words.
+inline void copy_short(unsigned char* to, std::string_view text) {
+    const std::size_t n = text.size();
+    const char* from = text.data();
+    if (n >= 4 && n <= 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n >= 2 && n < 4) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + n - 2, from + n - 2, 2);
+    } else if (n > 8 && n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+}  // namespace
+
 std::size_t swap_plain_rows(std::span<unsigned char> rows, std::string_view search,
                             std::string_view replacement, OutStream& out) {
     std::size_t size = rows.size();
@@ -43,7 +66,7 @@ std::size_t swap_plain_rows(std::span<unsigned char> rows, std::string_view sear
             const std::size_t at = look + found[k];
             if (same_length) {
                 // Changed in place, and written with the rest at once.
-                std::memcpy(rows.data() + at, replacement.data(), replacement.size());
+                copy_short(rows.data() + at, replacement);
             } else {
                 out.write(rows.data() + written, at - written);
                 out.write_text(replacement);
