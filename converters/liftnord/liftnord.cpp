@@ -96,6 +96,61 @@ void replace_sequences(const std::array<std::string_view, 6>& sequences, char st
     row.set_size(kept);
 }
 
+/// The bytes of each sequence after its start, as one number, for
+/// sequences of `length` bytes.
+template <std::size_t length>
+constexpr std::array<std::uint64_t, 6> keys_of(const std::array<std::string_view, 6>& sequences) {
+    std::array<std::uint64_t, 6> keys{};
+    for (std::size_t j = 0; j < sequences.size(); ++j) {
+        for (std::size_t k = 1; k < length; ++k) {
+            keys[j] |= std::uint64_t{static_cast<unsigned char>(sequences[j][k])} << (8 * (k - 1));
+        }
+    }
+    return keys;
+}
+
+/// The letter of the sequence of `length` bytes at `at` whose start is
+/// already known, or 0 when there is none.
+template <std::size_t length>
+unsigned char letter_at(const unsigned char* at, const std::array<std::uint64_t, 6>& keys) {
+    std::uint64_t key = 0;
+    for (std::size_t k = 1; k < length; ++k) key |= std::uint64_t{at[k]} << (8 * (k - 1));
+    for (std::size_t j = 0; j < keys.size(); ++j) {
+        if (keys[j] == key) return static_cast<unsigned char>(letters[j][0]);
+    }
+    return 0;
+}
+
+/// replace_sequences() of the VAX sequences and then of the caret
+/// sequences, in one pass: a caret sequence holds no "<" and a VAX sequence
+/// no "^", and a letter put in is neither, nor a second byte of a caret
+/// sequence, so one pass from left to right replaces the same occurrences.
+void replace_vax_and_caret(Row& row) {
+    static constexpr std::array<std::uint64_t, 6> vax_keys = keys_of<5>(vax_sequences);
+    static constexpr std::array<std::uint64_t, 6> caret_keys = keys_of<2>(caret_sequences);
+    unsigned char* bytes = row.data();
+    const std::size_t size = row.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char c = bytes[i];
+        unsigned char letter = 0;
+        if (c == '<' && size - i >= 5) {
+            letter = letter_at<5>(bytes + i, vax_keys);
+            if (letter != 0) i += 5;
+        } else if (c == '^' && size - i >= 2) {
+            letter = letter_at<2>(bytes + i, caret_keys);
+            if (letter != 0) i += 2;
+        }
+        if (letter != 0) {
+            bytes[kept++] = letter;
+            continue;
+        }
+        bytes[kept++] = c;
+        ++i;
+    }
+    row.set_size(kept);
+}
+
 template <std::size_t length>
 void replace_each(const std::array<std::string_view, 6>& sequences, char start, Row& row) {
     if (!holds(row, '\0')) return replace_sequences<length>(sequences, start, row);
@@ -120,8 +175,11 @@ void translate_row(std::string_view row, const Translation& translation, Row& ou
     out.set_size(size);
     // Every VAX sequence starts with "<" and every caret sequence with "^":
     // rows without them need no search.
-    if (translation.vax && holds(out, '<')) replace_each<5>(vax_sequences, '<', out);
-    if (translation.caret && holds(out, '^')) replace_each<2>(caret_sequences, '^', out);
+    const bool vax = translation.vax && holds(out, '<');
+    const bool caret = translation.caret && holds(out, '^');
+    if (vax && caret && !holds(out, '\0')) return replace_vax_and_caret(out);
+    if (vax) replace_each<5>(vax_sequences, '<', out);
+    if (caret) replace_each<2>(caret_sequences, '^', out);
 }
 
 void translate_bytes(unsigned char* bytes, std::size_t size, bool control) {
