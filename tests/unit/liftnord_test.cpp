@@ -49,6 +49,9 @@ TEST(LiftnordTranslateRow, EachSwitchSetOnTheExamples) {
         {"\x04\x06\x0E\x0F\x14\x19\t", control, ae + aa + AE + AA + oe + OE + "\t"},
         {"\x04[", none, "\x04" + AE},
         {"<IND>^D", vax_caret, ae + ae},
+        // Both kinds in one row, next to each other and cut short.
+        {"^<IND>^^D<SS2^Y<X99>^", vax_caret, "^" + ae + "^" + ae + "<SS2" + OE + OE + "^"},
+        {"a" + nul + "<IND>^D", vax_caret, "a" + ae + ae + ae},
         // A byte 0 goes with the first sequence replaced in the row.
         {"a" + nul + "<SSA>", vax, "a" + aa + aa},
         {"a" + nul + "b", vax, "a" + nul + "b"},
