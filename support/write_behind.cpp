@@ -23,11 +23,14 @@ constexpr std::chrono::milliseconds batch_wait{1};
 
 }  // namespace
 
-WriteBehind::WriteBehind(int fd, std::size_t block_size)
-    : fd_(fd), block_size_(block_size), ring_(block_size * ring_blocks) {}
+WriteBehind::WriteBehind(int fd, std::size_t block_size, unsigned char* ring)
+    : fd_(fd), block_size_(block_size), ring_(ring) {}
 
 std::unique_ptr<WriteBehind> WriteBehind::start(int fd, std::size_t block_size) {
-    std::unique_ptr<WriteBehind> writer(new WriteBehind(fd, block_size));
+    std::unique_ptr<unsigned char, FreeRing> ring(
+        static_cast<unsigned char*>(std::malloc(block_size * ring_blocks)));
+    if (!ring) return nullptr;
+    std::unique_ptr<WriteBehind> writer(new WriteBehind(fd, block_size, ring.release()));
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) return nullptr;
     pthread_attr_setstacksize(&attributes, writer_stack_size);
@@ -80,7 +83,7 @@ void WriteBehind::write_blocks() {
             const std::size_t size = sizes_[block % ring_blocks];
             lock.unlock();
             const int error =
-                host::write_all(fd_, ring_.data() + (block % ring_blocks) * block_size_, size);
+                host::write_all(fd_, ring_.get() + (block % ring_blocks) * block_size_, size);
             lock.lock();
             if (error != 0) {
                 error_ = error;
@@ -118,7 +121,7 @@ unsigned char* WriteBehind::hand_over(std::size_t size) {
         caller_waits_ = false;
         throw_failure();
     }
-    return ring_.data() + (queued_ % ring_blocks) * block_size_;
+    return ring_.get() + (queued_ % ring_blocks) * block_size_;
 }
 
 void WriteBehind::wait() {

@@ -3,13 +3,14 @@
 // Blocks that go out to a file on a thread of their own, so that writing a
 // block overlaps making the next one.
 
+#include <pthread.h>
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
-#include <vector>
 
 namespace nordtext {
 
@@ -24,8 +25,10 @@ class WriteBehind {
     /// this many.
     static constexpr std::size_t ring_blocks = 32;
 
-    /// A writer for `fd`, or null when no thread can be had (then the
-    /// caller writes its blocks itself).
+    /// A writer for `fd`, or null when no thread or no memory for its ring
+    /// can be had (then the caller writes its blocks itself). The ring is
+    /// taken from the C library's allocator, so that a lack of memory here
+    /// is no lack of memory for the run.
     static std::unique_ptr<WriteBehind> start(int fd, std::size_t block_size);
 
     /// Writes what was handed over, unless a write failed, and ends the
@@ -35,7 +38,7 @@ class WriteBehind {
     WriteBehind& operator=(const WriteBehind&) = delete;
 
     /// The block to fill first.
-    unsigned char* first_block() { return ring_.data(); }
+    unsigned char* first_block() { return ring_.get(); }
 
     /// Queues the first `size` bytes of the block being filled and returns
     /// the next block to fill, waiting while every block is still queued.
@@ -51,7 +54,11 @@ class WriteBehind {
     std::uint64_t sent() const;
 
   private:
-    WriteBehind(int fd, std::size_t block_size);
+    struct FreeRing {
+        void operator()(unsigned char* ring) const { std::free(ring); }
+    };
+
+    WriteBehind(int fd, std::size_t block_size, unsigned char* ring);
     static void* run(void* self);
     void write_blocks();
     /// Throws the failure, if there was one. The lock is held.
@@ -61,15 +68,15 @@ class WriteBehind {
 
     int fd_;
     std::size_t block_size_;
-    std::vector<unsigned char> ring_;
+    std::unique_ptr<unsigned char, FreeRing> ring_;
     std::size_t sizes_[ring_blocks] = {};
     pthread_t thread_{};
 
     mutable std::mutex mutex_;
-    std::condition_variable work_;   // blocks were queued, or the end came
-    std::condition_variable room_;   // blocks went out
-    std::uint64_t queued_ = 0;       // blocks handed over
-    std::uint64_t written_ = 0;      // blocks that went out (or failed)
+    std::condition_variable work_;  // blocks were queued, or the end came
+    std::condition_variable room_;  // blocks went out
+    std::uint64_t queued_ = 0;      // blocks handed over
+    std::uint64_t written_ = 0;     // blocks that went out (or failed)
     std::uint64_t sent_ = 0;
     int error_ = 0;
     bool ending_ = false;

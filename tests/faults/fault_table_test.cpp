@@ -439,6 +439,27 @@ TEST(FilterFaults, LackOfMemoryIsReportedNotAnAbort) {
     }
 }
 
+TEST(FilterFaults, WithoutMemoryForWritingBehindTheOutputIsWrittenAsItGoes) {
+    SKIP_UNDER_SANITIZERS();
+    // The stream buffers can be had, the writer's ring of blocks cannot:
+    // the run is the same, only without a second thread.
+    ScratchDir dir;
+    const std::string file = dir.file("out.txt");
+    for (const Filter& filter : filters) {
+        SCOPED_TRACE(name_of(filter));
+        const std::string normal = normal_output(filter);
+        RunOptions options = file_input();
+        options.environment = with_memory_up_to(100000);
+        options.timeout = 10s;
+        options.stdout_path = file;
+        RunResult result =
+            run_program(program_path(filter.program), filter.args, filter_text, options);
+        EXPECT_EQ("exit code 0", result.describe());
+        EXPECT_BYTES(normal, read_file(file));
+        std::filesystem::remove(file);
+    }
+}
+
 // One test per filter, so that CTest runs them side by side: each spends
 // its time waiting for the time limits.
 class FilterEndlessInput : public ::testing::TestWithParam<Filter> {};
