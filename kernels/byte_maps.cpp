@@ -153,26 +153,32 @@ void translate_nord7_sse2(unsigned char* bytes, std::size_t size) {
 // depends on the text, which matters because the letters are common enough
 // in Scandinavian text to defeat branch prediction.
 
-NORDTEXT_TARGET_AVX2 void translate_nord8_avx2(unsigned char* bytes, std::size_t size) {
+/// NORD8's map on the 32 bytes at `at`.
+NORDTEXT_TARGET_AVX2 inline void translate_nord8_step_avx2(unsigned char* at) {
     const __m256i images = in_both_lanes(nord8_images);
     const __m256i case_bit = _mm256_set1_epi8(static_cast<char>(nord8_case_bit));
-    const __m256i first = _mm256_set1_epi8(static_cast<char>(nord8_first));
-    const __m256i last = _mm256_set1_epi8(nord8_span - 1);
-    const __m256i span = _mm256_set1_epi8(nord8_span);
-    const __m256i low_nibble = _mm256_set1_epi8(0x0F);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i offset = _mm256_sub_epi8(_mm256_or_si256(v, case_bit),
+                                           _mm256_set1_epi8(static_cast<char>(nord8_first)));
+    const __m256i hit =
+        _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(nord8_span - 1)), offset);
+    // nord8_image_index()
+    const __m256i capital =
+        _mm256_cmpeq_epi8(_mm256_and_si256(v, case_bit), _mm256_setzero_si256());
+    const __m256i index =
+        _mm256_add_epi8(offset, _mm256_and_si256(capital, _mm256_set1_epi8(nord8_span)));
+    const __m256i image =
+        _mm256_shuffle_epi8(images, _mm256_and_si256(index, _mm256_set1_epi8(0x0F)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(v, image, hit));
+}
+
+NORDTEXT_TARGET_AVX2 void translate_nord8_avx2(unsigned char* bytes, std::size_t size) {
+    if (size < 32) return translate_nord8_scalar(bytes, size);
     std::size_t i = 0;
-    for (; i + 32 <= size; i += 32) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        __m256i offset = _mm256_sub_epi8(_mm256_or_si256(v, case_bit), first);
-        __m256i hit = _mm256_cmpeq_epi8(_mm256_min_epu8(offset, last), offset);
-        // nord8_image_index()
-        __m256i capital = _mm256_cmpeq_epi8(_mm256_and_si256(v, case_bit), _mm256_setzero_si256());
-        __m256i index = _mm256_add_epi8(offset, _mm256_and_si256(capital, span));
-        __m256i image = _mm256_shuffle_epi8(images, _mm256_and_si256(index, low_nibble));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i),
-                            _mm256_blendv_epi8(v, image, hit));
-    }
-    translate_nord8_scalar(bytes + i, size - i);
+    for (; i + 32 <= size; i += 32) translate_nord8_step_avx2(bytes + i);
+    // The rest in one more step over the last 32 bytes: a letter put in is
+    // no bracket, so the bytes done twice stay as they are.
+    if (i < size) translate_nord8_step_avx2(bytes + size - 32);
 }
 
 NORDTEXT_TARGET_AVX2 void translate_nord7_avx2(unsigned char* bytes, std::size_t size) {

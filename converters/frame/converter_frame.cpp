@@ -153,10 +153,8 @@ class CopyRun {
             while (!in.at_end_of_input()) {
                 if (fast) {
                     std::span<unsigned char> rows = in.peek_plain_rows(plain_limit);
-                    std::size_t size =
-                        rows.empty() ? 0 : converter_.translate_plain_rows(rows, flags_);
-                    if (size > 0) {
-                        copy_plain_rows(in, rows.first(size));
+                    if (const Translated done = translate_in_place(rows); done.taken > 0) {
+                        copy_plain_rows(in, rows.first(done.written), done.taken);
                         continue;
                     }
                     if (bulk_empty_rows) {
@@ -193,6 +191,47 @@ class CopyRun {
         }
     }
 
+    /// The rows of a stretch taken and the bytes they became.
+    struct Translated {
+        std::size_t taken = 0;
+        std::size_t written = 0;
+    };
+
+    /// Translates plain rows in place from the front of `rows`: the
+    /// stretches the converter's fast path takes, and between them single
+    /// rows through translate_row(), each moved down over the bytes it came
+    /// from, as long as no row grows. The rows written are the rows taken,
+    /// one for one, each ended by CR LF.
+    Translated translate_in_place(std::span<unsigned char> rows) {
+        Translated done;
+        unsigned char* const bytes = rows.data();
+        while (done.taken < rows.size()) {
+            if (const std::size_t size =
+                    converter_.translate_plain_rows(rows.subspan(done.taken), flags_);
+                size > 0) {
+                if (done.written != done.taken) {
+                    std::memmove(bytes + done.written, bytes + done.taken, size);
+                }
+                done.taken += size;
+                done.written += size;
+                continue;
+            }
+            // Plain rows hold no CR but the one of their line end.
+            const auto* cr = static_cast<const unsigned char*>(
+                std::memchr(bytes + done.taken, '\r', rows.size() - done.taken));
+            const std::string_view row(reinterpret_cast<const char*>(bytes + done.taken),
+                                       static_cast<std::size_t>(cr - (bytes + done.taken)));
+            converter_.translate_row(row, flags_, row_);
+            if (row_.size() > row.size()) break;
+            std::memcpy(bytes + done.written, row_.data(), row_.size());
+            done.written += row_.size();
+            bytes[done.written++] = '\r';
+            bytes[done.written++] = '\n';
+            done.taken += row.size() + 2;
+        }
+        return done;
+    }
+
     bool empty_row_stays_empty() {
         converter_.translate_row(empty_row, flags_, row_);
         return row_.size() == 0;
@@ -216,22 +255,27 @@ class CopyRun {
         }
     }
 
-    /// Writes rows that go out as they stand, already translated, and
-    /// consumes them. The rows are counted as the row by row copy counts
-    /// them: a row is counted once its last byte is in the buffer, or, when
-    /// that byte fills the buffer, once the buffer went out. So when a block
-    /// fails to go out, the rows that end in front of its last byte were
-    /// counted and the rest were not.
-    void copy_plain_rows(InStream& in, std::span<const unsigned char> bytes) {
+    /// Writes rows already translated (`bytes`), and consumes the `taken`
+    /// bytes of the source they came from, row for row. The rows are
+    /// counted as the row by row copy counts them: a row is counted once its
+    /// last byte is in the buffer, or, when that byte fills the buffer, once
+    /// the buffer went out. So when a block fails to go out, the rows that
+    /// end in front of its last byte were counted and the rest were not.
+    void copy_plain_rows(InStream& in, std::span<const unsigned char> bytes, std::size_t taken) {
         const std::uint64_t start = out_->position();
-        write_destination([&] { out_->write(bytes.data(), bytes.size()); },
-                          [&] {
-                              const std::uint64_t failed_end = out_->sent() + file_buffer_size;
-                              const std::size_t placed = static_cast<std::size_t>(
-                                  std::min<std::uint64_t>(failed_end - 1 - start, bytes.size()));
-                              count_rows(in.consume_rows(whole_rows_before(bytes, placed)));
-                          });
-        count_rows(in.consume_rows(bytes.size()));
+        write_destination(
+            [&] { out_->write(bytes.data(), bytes.size()); },
+            [&] {
+                const std::uint64_t failed_end = out_->sent() + file_buffer_size;
+                const std::size_t placed = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(failed_end - 1 - start, bytes.size()));
+                // A translated row holds no CR but its line
+                // end's.
+                const std::span<const unsigned char> whole =
+                    bytes.first(whole_rows_before(bytes, placed));
+                count_rows(static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\r')));
+            });
+        count_rows(in.consume_rows(taken));
     }
 
     /// Runs a write to the destination; a failure there stops the run with

@@ -1,5 +1,6 @@
 #include "converters/liftnord/liftnord.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -121,34 +122,37 @@ unsigned char letter_at(const unsigned char* at, const std::array<std::uint64_t,
     return 0;
 }
 
-/// replace_sequences() of the VAX sequences and then of the caret
-/// sequences, in one pass: a caret sequence holds no "<" and a VAX sequence
-/// no "^", and a letter put in is neither, nor a second byte of a caret
-/// sequence, so one pass from left to right replaces the same occurrences.
-void replace_vax_and_caret(Row& row) {
+/// The row through the map, then replace_sequences() of the VAX sequences
+/// and then of the caret sequences, all in one pass: the map changes no
+/// byte of a sequence and makes none, a caret sequence holds no "<" and a
+/// VAX sequence no "^", and a letter put in is neither, nor a second byte of
+/// a caret sequence, so one pass from left to right over the row as read
+/// gives the same bytes. For a row without a byte 0.
+void map_and_replace_vax_and_caret(std::string_view row, const ByteMap& map, Row& out) {
     static constexpr std::array<std::uint64_t, 6> vax_keys = keys_of<5>(vax_sequences);
     static constexpr std::array<std::uint64_t, 6> caret_keys = keys_of<2>(caret_sequences);
-    unsigned char* bytes = row.data();
-    const std::size_t size = row.size();
+    const auto* in = reinterpret_cast<const unsigned char*>(row.data());
+    const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
+    unsigned char* bytes = out.data();
     std::size_t kept = 0;
     for (std::size_t i = 0; i < size;) {
-        const unsigned char c = bytes[i];
+        const unsigned char c = in[i];
         unsigned char letter = 0;
         if (c == '<' && size - i >= 5) {
-            letter = letter_at<5>(bytes + i, vax_keys);
+            letter = letter_at<5>(in + i, vax_keys);
             if (letter != 0) i += 5;
         } else if (c == '^' && size - i >= 2) {
-            letter = letter_at<2>(bytes + i, caret_keys);
+            letter = letter_at<2>(in + i, caret_keys);
             if (letter != 0) i += 2;
         }
         if (letter != 0) {
             bytes[kept++] = letter;
             continue;
         }
-        bytes[kept++] = c;
+        bytes[kept++] = map[c];
         ++i;
     }
-    row.set_size(kept);
+    out.set_size(kept);
 }
 
 template <std::size_t length>
@@ -169,17 +173,21 @@ static_assert(all_of_length(vax_sequences, 5) && all_of_length(caret_sequences, 
 }  // namespace
 
 void translate_row(std::string_view row, const Translation& translation, Row& out) {
+    // Rows come here mostly because they hold a sequence: with both kinds
+    // asked for, the one pass looks for them itself.
+    if (translation.vax && translation.caret &&
+        std::memchr(row.data(), '\0', std::min(row.size(), Row::capacity)) == nullptr) {
+        return map_and_replace_vax_and_caret(row, translation.control ? control_map : letter_map,
+                                             out);
+    }
     const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
     copy_through_map(reinterpret_cast<const unsigned char*>(row.data()), size, translation.control,
                      out.data());
     out.set_size(size);
     // Every VAX sequence starts with "<" and every caret sequence with "^":
     // rows without them need no search.
-    const bool vax = translation.vax && holds(out, '<');
-    const bool caret = translation.caret && holds(out, '^');
-    if (vax && caret && !holds(out, '\0')) return replace_vax_and_caret(out);
-    if (vax) replace_each<5>(vax_sequences, '<', out);
-    if (caret) replace_each<2>(caret_sequences, '^', out);
+    if (translation.vax && holds(out, '<')) replace_each<5>(vax_sequences, '<', out);
+    if (translation.caret && holds(out, '^')) replace_each<2>(caret_sequences, '^', out);
 }
 
 void translate_bytes(unsigned char* bytes, std::size_t size, bool control) {

@@ -769,6 +769,29 @@ TEST_F(ConverterFaults, FilesFailing) {
     for (const FileFault& fault : file_faults) run_table(fault);
 }
 
+// Rows that change go out in stretches too, moved down over the bytes they
+// came from: when a block fails, the rows counted are still those that end in
+// front of its last byte in what was written, not in what was read.
+TEST_F(ConverterFaults, FileSizeLimitWhileRowsShrink) {
+    run_table({"a file-size limit while every row shrinks",
+               [](ConverterFaults& f, PtyOptions& o) -> std::optional<std::string> {
+                   // 94 bytes a row read; BKSWEEP writes 32 (30 and CR LF).
+                   f.source_text.clear();
+                   for (int i = 0; i < 3000; ++i) {
+                       f.source_text += std::string(30, 'k') + std::string(30, 'x') +
+                                        std::string(30, '\b') + "\r\n";
+                   }
+                   // The 10th block fails: its last byte is 40959, and the
+                   // rows that end in front of it are 1279.
+                   o.child.file_size_limit = 40000;
+                   return std::nullopt;
+               },
+               [](const Converter& c, ConverterFaults& f) {
+                   return working(c, "1 2 3 4 5 6 7 8 9 10 11 12 ") + disk_full(c, f.destination);
+               },
+               101, Left::deleted});
+}
+
 // A tiny file system that fills: mounted where the test may mount (root).
 
 TEST_F(ConverterFaults, SmallDiskFillsDuringTheCopy) {
