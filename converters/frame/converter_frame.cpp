@@ -89,6 +89,41 @@ bool flag(const Converter& converter, const SwitchFlags& flags, std::string_view
     return index >= 0 && flags[static_cast<std::size_t>(index)];
 }
 
+}  // namespace
+
+TranslatedRows translate_rows_in_place(const Converter& converter, const SwitchFlags& flags,
+                                       std::span<unsigned char> rows, Row& row) {
+    TranslatedRows done;
+    unsigned char* const bytes = rows.data();
+    while (done.taken < rows.size()) {
+        if (const std::size_t size =
+                converter.translate_plain_rows(rows.subspan(done.taken), flags);
+            size > 0) {
+            if (done.written != done.taken) {
+                std::memmove(bytes + done.written, bytes + done.taken, size);
+            }
+            done.taken += size;
+            done.written += size;
+            continue;
+        }
+        // Plain rows hold no CR but the one of their line end.
+        const auto* cr = static_cast<const unsigned char*>(
+            std::memchr(bytes + done.taken, '\r', rows.size() - done.taken));
+        const std::string_view source(reinterpret_cast<const char*>(bytes + done.taken),
+                                      static_cast<std::size_t>(cr - (bytes + done.taken)));
+        converter.translate_row(source, flags, row);
+        if (row.size() > source.size()) break;
+        std::memcpy(bytes + done.written, row.data(), row.size());
+        done.written += row.size();
+        bytes[done.written++] = '\r';
+        bytes[done.written++] = '\n';
+        done.taken += source.size() + 2;
+    }
+    return done;
+}
+
+namespace {
+
 /// One copy of the source into the destination, row by row.
 class CopyRun {
   public:
@@ -153,7 +188,9 @@ class CopyRun {
             while (!in.at_end_of_input()) {
                 if (fast) {
                     std::span<unsigned char> rows = in.peek_plain_rows(plain_limit);
-                    if (const Translated done = translate_in_place(rows); done.taken > 0) {
+                    if (const TranslatedRows done =
+                            translate_rows_in_place(converter_, flags_, rows, row_);
+                        done.taken > 0) {
                         copy_plain_rows(in, rows.first(done.written), done.taken);
                         continue;
                     }
@@ -189,47 +226,6 @@ class CopyRun {
                 page_rows_ = 0;
             }
         }
-    }
-
-    /// The rows of a stretch taken and the bytes they became.
-    struct Translated {
-        std::size_t taken = 0;
-        std::size_t written = 0;
-    };
-
-    /// Translates plain rows in place from the front of `rows`: the
-    /// stretches the converter's fast path takes, and between them single
-    /// rows through translate_row(), each moved down over the bytes it came
-    /// from, as long as no row grows. The rows written are the rows taken,
-    /// one for one, each ended by CR LF.
-    Translated translate_in_place(std::span<unsigned char> rows) {
-        Translated done;
-        unsigned char* const bytes = rows.data();
-        while (done.taken < rows.size()) {
-            if (const std::size_t size =
-                    converter_.translate_plain_rows(rows.subspan(done.taken), flags_);
-                size > 0) {
-                if (done.written != done.taken) {
-                    std::memmove(bytes + done.written, bytes + done.taken, size);
-                }
-                done.taken += size;
-                done.written += size;
-                continue;
-            }
-            // Plain rows hold no CR but the one of their line end.
-            const auto* cr = static_cast<const unsigned char*>(
-                std::memchr(bytes + done.taken, '\r', rows.size() - done.taken));
-            const std::string_view row(reinterpret_cast<const char*>(bytes + done.taken),
-                                       static_cast<std::size_t>(cr - (bytes + done.taken)));
-            converter_.translate_row(row, flags_, row_);
-            if (row_.size() > row.size()) break;
-            std::memcpy(bytes + done.written, row_.data(), row_.size());
-            done.written += row_.size();
-            bytes[done.written++] = '\r';
-            bytes[done.written++] = '\n';
-            done.taken += row.size() + 2;
-        }
-        return done;
     }
 
     bool empty_row_stays_empty() {

@@ -88,6 +88,21 @@ inline std::size_t whole_rows_before(std::span<const unsigned char> rows, std::s
     return at;
 }
 
+/// The rows of a stretch taken and the bytes they became.
+struct TranslatedRows {
+    std::size_t taken = 0;
+    std::size_t written = 0;
+};
+
+/// Translates a stretch of plain rows in place, from the front: the rows
+/// translate_plain_rows() takes, and between them single rows through
+/// translate_row() (with `row` to work in), each moved down over the bytes
+/// it came from, as long as no row grows. The first `written` bytes are
+/// then the translations of the rows in the first `taken`, one for one,
+/// each ended by CR LF. For a converter with translate_plain_rows().
+TranslatedRows translate_rows_in_place(const Converter& converter, const SwitchFlags& flags,
+                                       std::span<unsigned char> rows, Row& row);
+
 /// Runs the converter on its command line and returns the exit code: 0 when
 /// the destination was written whole (or help was asked for), the host
 /// error number when a host error stopped the run, 1 for every other stop.

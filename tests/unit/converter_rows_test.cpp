@@ -69,6 +69,62 @@ TEST(WholeRowsBefore, CutsAtTheLastCrLfInFront) {
 
 // ---------------------------------------------------------------- edge cases
 
+// A converter for the stretch step: its row step removes each "x" and
+// doubles each "y" (a row that grows); its fast path takes the rows in front
+// of the first "x" or "y". Both change "a" to "A".
+void edit_row(std::string_view row, const SwitchFlags&, Row& out) {
+    std::string edited;
+    for (char c : row) {
+        if (c == 'x') continue;
+        edited += c == 'a' ? std::string("A") : c == 'y' ? std::string("yy") : std::string(1, c);
+    }
+    out.assign(edited);
+}
+
+std::size_t edit_plain_rows(std::span<unsigned char> rows, const SwitchFlags&) {
+    std::size_t size = rows.size();
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        if (rows[at] == 'x' || rows[at] == 'y') {
+            size = whole_rows_before(rows, at);
+            break;
+        }
+    }
+    for (std::size_t at = 0; at < size; ++at) {
+        if (rows[at] == 'a') rows[at] = 'A';
+    }
+    return size;
+}
+
+TEST(TranslateRowsInPlace, RowsThatChangeMoveDownUntilOneWouldGrow) {
+    Converter editor{};
+    editor.translate_row = edit_row;
+    editor.translate_plain_rows = edit_plain_rows;
+    struct Case {
+        std::string rows;
+        std::string written;
+        std::size_t taken;
+    };
+    const std::vector<Case> cases = {
+        {"ab\r\ncd\r\n", "Ab\r\ncd\r\n", 8},
+        {"axb\r\ncd\r\nxx\r\nab\r\n", "Ab\r\ncd\r\n\r\nAb\r\n", 17},
+        {"xa\r\nxxa\r\nxxxa\r\n", "A\r\nA\r\nA\r\n", 15},
+        {"ab\r\nay\r\ncd\r\n", "Ab\r\n", 4},  // the row that grows stops it
+        {"xy\r\nz\r\n", "yy\r\nz\r\n", 7},    // as long as before: taken
+        {"y\r\n", "", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes(c.rows.begin(), c.rows.end());
+        Row row;
+        const TranslatedRows done = translate_rows_in_place(editor, {}, bytes, row);
+        EXPECT_EQ(c.taken, done.taken) << listed(c.rows);
+        EXPECT_EQ(c.written, std::string(bytes.begin(), bytes.begin() + done.written))
+            << listed(c.rows);
+        // What lies past the rows taken is left as it was.
+        EXPECT_EQ(c.rows.substr(c.taken),
+                  std::string(bytes.begin() + static_cast<std::ptrdiff_t>(c.taken), bytes.end()));
+    }
+}
+
 TEST(RowSteps, HandleTheirEdgeCases) {
     const RowCase cases[] = {
         // BKSWEEP's backspaces.
