@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "support/cpu.h"
@@ -238,24 +239,67 @@ NORDTEXT_TARGET_AVX2 inline std::uint32_t zero_bytes(__m256i v) {
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
-/// Thirty-two bytes at a time: those all clean move down whole, the others
-/// byte by byte.
+/// Thirty-two bytes at a time: those all clean move down whole; in the
+/// others the bytes in front of the first that is not clean move down whole
+/// and the rest go byte by byte. The last bytes, short of a step, are
+/// looked at in the step that ends with them.
 NORDTEXT_TARGET_AVX2 std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size) {
     const NibbleTables clean = tables_of(clean_set);
     std::size_t kept = 0;
     std::size_t i = 0;
     for (; i + 32 <= size; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        if (zero_bytes(look_up(clean, halves_of(v))) == 0) {
-            // Stored at or below where they were read, over bytes already
-            // read.
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + kept), v);
+        // Stored at or below where they were read, over bytes already read.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + kept), v);
+        const std::uint32_t unclean = zero_bytes(look_up(clean, halves_of(v)));
+        if (unclean == 0) {
             kept += 32;
-        } else {
-            kept = keep_clean_from(bytes, i, i + 32, kept);
+            continue;
+        }
+        // The store may have reached bytes of this step not yet looked at:
+        // the rest comes from the step as it was read.
+        alignas(32) unsigned char step[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(step), v);
+        kept += static_cast<std::size_t>(std::countr_zero(unclean));
+        for (std::size_t k = static_cast<std::size_t>(std::countr_zero(unclean)); k < 32; ++k) {
+            if (in_clean_set(step[k])) bytes[kept++] = step[k];
         }
     }
+    if (i < size && size >= 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + size - 32));
+        // Only the places from i on are new.
+        const std::uint32_t unclean = zero_bytes(look_up(clean, halves_of(v))) >> (32 - (size - i));
+        const std::size_t first =
+            unclean == 0 ? size - i : static_cast<std::size_t>(std::countr_zero(unclean));
+        std::memmove(bytes + kept, bytes + i, first);
+        return keep_clean_from(bytes, i + first, size, kept + first);
+    }
     return keep_clean_from(bytes, i, size, kept);
+}
+
+/// Where a noise string starts among the 32 places from `at` (33 bytes are
+/// read), one bit a place.
+NORDTEXT_TARGET_AVX2 inline std::uint32_t noise_string_places(const unsigned char* at,
+                                                              const NibbleTables& first,
+                                                              const NibbleTables& second) {
+    const Halves v = halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+    const Halves next = halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)));
+    return ~zero_bytes(_mm256_and_si256(look_up(first, v), look_up(second, next)));
+}
+
+/// Thirty-two places at a time, each byte and the next looked up among the
+/// halves of the noise strings; the last places, short of a step, in the
+/// step that ends with them.
+NORDTEXT_TARGET_AVX2 bool holds_noise_string_avx2(const unsigned char* bytes, std::size_t size) {
+    if (size < 33) return holds_noise_string_scalar(bytes, size);
+    const NibbleTables first = tables_of(noise_first);
+    const NibbleTables second = tables_of(noise_second);
+    std::size_t i = 0;
+    for (; i + 33 <= size; i += 32) {
+        if (noise_string_places(bytes + i, first, second) != 0) return true;
+    }
+    // Noise strings may still start at the places from size - 33 to size - 2.
+    return i + 1 < size && noise_string_places(bytes + size - 33, first, second) != 0;
 }
 
 /// Thirty-two bytes at a time, each looked up by its two halves: a byte is
@@ -315,9 +359,10 @@ constinit const KernelForms<FindNoise, 3> find_noise_forms{{
     {"AVX2", NORDTEXT_AVX2_FORM(find_noise_avx2), Needs::avx2},
 }};
 
-constinit const KernelForms<HoldsNoiseString, 2> holds_noise_string_forms{{
+constinit const KernelForms<HoldsNoiseString, 3> holds_noise_string_forms{{
     {"scalar", holds_noise_string_scalar, Needs::nothing},
     {"SSE2", NORDTEXT_SSE2_FORM(holds_noise_string_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(holds_noise_string_avx2), Needs::avx2},
 }};
 
 std::size_t find_noise(const unsigned char* bytes, std::size_t size) {

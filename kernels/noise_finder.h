@@ -35,6 +35,6 @@ bool holds_noise_string(const unsigned char* bytes, std::size_t size);
 /// scalar, SSE2 and (but for holds_noise_string) AVX2.
 extern const KernelForms<KeepClean, 3> keep_clean_forms;
 extern const KernelForms<FindNoise, 3> find_noise_forms;
-extern const KernelForms<HoldsNoiseString, 2> holds_noise_string_forms;
+extern const KernelForms<HoldsNoiseString, 3> holds_noise_string_forms;
 
 }  // namespace nordtext
