@@ -265,7 +265,19 @@ NORDTEXT_TARGET_AVX2 std::size_t keep_clean_avx2(unsigned char* bytes, std::size
             if (in_clean_set(step[k])) bytes[kept++] = step[k];
         }
     }
-    if (i < size && size >= 32) {
+    if (size < 32) {
+        // A short row looked at in one step over a copy: often all clean.
+        alignas(32) unsigned char padded[32] = {};
+        std::memcpy(padded, bytes, size);
+        const std::uint32_t unclean =
+            zero_bytes(look_up(
+                clean, halves_of(_mm256_load_si256(reinterpret_cast<const __m256i*>(padded))))) &
+            ((std::uint32_t{1} << size) - 1);
+        if (unclean == 0) return size;
+        return keep_clean_from(bytes, static_cast<std::size_t>(std::countr_zero(unclean)), size,
+                               static_cast<std::size_t>(std::countr_zero(unclean)));
+    }
+    if (i < size) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + size - 32));
         // Only the places from i on are new.
         const std::uint32_t unclean = zero_bytes(look_up(clean, halves_of(v))) >> (32 - (size - i));
@@ -291,9 +303,16 @@ NORDTEXT_TARGET_AVX2 inline std::uint32_t noise_string_places(const unsigned cha
 /// halves of the noise strings; the last places, short of a step, in the
 /// step that ends with them.
 NORDTEXT_TARGET_AVX2 bool holds_noise_string_avx2(const unsigned char* bytes, std::size_t size) {
-    if (size < 33) return holds_noise_string_scalar(bytes, size);
     const NibbleTables first = tables_of(noise_first);
     const NibbleTables second = tables_of(noise_second);
+    if (size < 33) {
+        // One step over a copy with room after it; only real places count.
+        if (size < 2) return false;
+        alignas(32) unsigned char padded[64] = {};
+        std::memcpy(padded, bytes, size);
+        const std::uint32_t starts = (std::uint32_t{1} << (size - 1)) - 1;
+        return (noise_string_places(padded, first, second) & starts) != 0;
+    }
     std::size_t i = 0;
     for (; i + 33 <= size; i += 32) {
         if (noise_string_places(bytes + i, first, second) != 0) return true;
