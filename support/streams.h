@@ -438,8 +438,19 @@ class OutStream {
         return (used_ > 0 ? block_[used_ - 1] : last_byte_sent_) == line_feed;
     }
 
-    /// Forgets what is buffered without writing it.
-    void discard() { used_ = 0; }
+    /// Forgets what is buffered without writing it, and the blocks still
+    /// waiting to be written behind: nothing more goes out.
+    void discard() {
+        used_ = 0;
+        if (writer_) writer_->cancel();
+    }
+
+    /// Waits until every full block written behind went out, and throws the
+    /// failure if one did not; what is buffered stays. Where blocks are not
+    /// written behind, they went out already.
+    void settle() {
+        if (writer_) writer_->wait();
+    }
 
     /// The bytes that went out. After a write threw: the bytes of the blocks
     /// in front of the block that failed, which starts here and may be in

@@ -47,12 +47,25 @@ std::unique_ptr<WriteBehind> WriteBehind::start(int fd, std::size_t block_size) 
 }
 
 WriteBehind::~WriteBehind() {
+    if (joined_) return;
     {
         std::lock_guard lock(mutex_);
         ending_ = true;
     }
     work_.notify_one();
     pthread_join(thread_, nullptr);
+}
+
+void WriteBehind::cancel() {
+    if (joined_) return;
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+        ending_ = true;
+    }
+    work_.notify_one();
+    pthread_join(thread_, nullptr);
+    joined_ = true;
 }
 
 void* WriteBehind::run(void* self) {
@@ -78,7 +91,7 @@ void WriteBehind::write_blocks() {
         }
         // The queued blocks go out without the lock; more may be queued
         // meanwhile, never into a block not yet written.
-        while (written_ < queued_) {
+        while (written_ < queued_ && !cancelled_) {
             const std::uint64_t block = written_;
             const std::size_t size = sizes_[block % ring_blocks];
             lock.unlock();
@@ -95,7 +108,7 @@ void WriteBehind::write_blocks() {
             }
             if (caller_waits_) room_.notify_one();
         }
-        if (error_ != 0) return;
+        if (error_ != 0 || cancelled_) return;
     }
 }
 
@@ -110,6 +123,8 @@ void WriteBehind::throw_failure() const {
 unsigned char* WriteBehind::hand_over(std::size_t size) {
     std::unique_lock lock(mutex_);
     throw_failure();
+    // After cancel(), blocks are dropped as they come.
+    if (cancelled_) return ring_.get() + (queued_ % ring_blocks) * block_size_;
     sizes_[queued_ % ring_blocks] = size;
     ++queued_;
     if (idle_ || (gathering_ && queued_ - written_ >= wake_after)) work_.notify_one();
@@ -126,7 +141,7 @@ unsigned char* WriteBehind::hand_over(std::size_t size) {
 
 void WriteBehind::wait() {
     std::unique_lock lock(mutex_);
-    if (written_ < queued_) {
+    if (written_ < queued_ && !cancelled_) {
         caller_waits_ = true;
         wake_writer();
         room_.wait(lock, [&] { return written_ == queued_; });

@@ -49,6 +49,10 @@ class WriteBehind {
     /// one failed.
     void wait();
 
+    /// Drops the blocks not yet written and ends the thread, once the write
+    /// under way, if any, is done: nothing is written after this.
+    void cancel();
+
     /// The bytes that went out; after a failure, those of the blocks in
     /// front of the one that failed.
     std::uint64_t sent() const;
@@ -83,6 +87,8 @@ class WriteBehind {
     bool idle_ = false;       // the writer waits for a first block
     bool gathering_ = false;  // the writer waits a little for more blocks
     bool caller_waits_ = false;
+    bool cancelled_ = false;
+    bool joined_ = false;
 };
 
 }  // namespace nordtext

@@ -171,7 +171,12 @@ class CopyRun {
             throw EndRun{opened.error};
         }
         destination_fd_ = opened.fd;
-        if (file) file->attach(destination_fd_);
+        if (file) {
+            file->attach(destination_fd_);
+            // Into a file, a block goes out while the next is made, unless
+            // the progress shown tells how far the writing got.
+            if (!progress_) file->write_behind();
+        }
         out_ = to_console_ ? &console_.out() : &*file;
         if (progress_) {
             console_.write_text("Working ");
@@ -205,8 +210,10 @@ class CopyRun {
             }
         } catch (const IoFailure& failure) {
             if (failure.direction != StreamDirection::reading || failure.fd != source_->fd) throw;
+            settle_writes();
             fail_fatally(console_, failure.error_number, "READING " + shown_source_);
         }
+        settle_writes();
         close_source();
         close_destination();
         if (progress_) console_.end_line();
@@ -307,7 +314,15 @@ class CopyRun {
         warned_ = true;
     }
 
+    /// Waits for the blocks written behind: a block that failed to go out
+    /// stops the run as it would have when it failed, before anything that
+    /// came after it is reported.
+    void settle_writes() {
+        if (out_ != nullptr) write_destination([&] { out_->settle(); }, [] {});
+    }
+
     [[noreturn]] void stop_for_long_row() {
+        settle_writes();
         console_.write_line("A ROW IN " + shown_source_ + " EXCEEDS " +
                             std::to_string(rules_.row_limit) + " CHARACTERS");
         close_source();

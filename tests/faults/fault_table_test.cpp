@@ -714,6 +714,21 @@ const std::vector<FileFault> file_faults = {
                 "ZETRON 5.0 RUN-TIME ERROR NUMBER 162\n";
      },
      162, Left::written_blocks},
+    {"EIO on a write of the destination after many blocks",
+     [](ConverterFaults& f, PtyOptions& o) -> std::optional<std::string> {
+         // Rows of 64 bytes, written or not behind: the 41st block fails,
+         // and the rows that end in front of its last byte are 2623.
+         f.source_text = numbered_rows(6000, 62);
+         o.environment = with_fault_at_byte(f.destination, "EIO", 40 * 4096);
+         return std::nullopt;
+     },
+     [](const Converter& c, ConverterFaults& f) {
+         std::string hundreds;
+         for (int i = 1; i <= 26; ++i) hundreds += std::to_string(i) + " ";
+         return working(c, hundreds) + "WRITING TO " + f.destination + " DENIED\n" +
+                "ZETRON 5.0 RUN-TIME ERROR NUMBER 162\n";
+     },
+     162, Left::written_blocks},
     {"ENOSPC when the destination is closed",
      [](ConverterFaults& f, PtyOptions& o) -> std::optional<std::string> {
          o.environment = with_fault("close", f.destination, "ENOSPC");
