@@ -445,6 +445,20 @@ class OutStream {
         if (writer_) writer_->cancel();
     }
 
+    /// For a writer of rows that must tell how many rows got out: each block
+    /// written behind is tagged with the rows that end in front of its last
+    /// byte, counted by their CRs (rows hold no CR but their line end's).
+    /// Set before the first byte is written.
+    void count_rows_behind() { count_rows_behind_ = true; }
+    /// True when blocks are written behind.
+    bool writes_behind() const { return writer_ != nullptr; }
+    /// The rows that end in front of the last byte of the last block that
+    /// went out behind.
+    std::uint64_t rows_sent_behind() const { return writer_ ? writer_->written_tag() : 0; }
+    /// The rows that end in front of the last byte of the block that failed
+    /// to go out behind.
+    std::uint64_t rows_before_failed_block() const { return writer_ ? writer_->failed_tag() : 0; }
+
     /// Waits until every full block written behind went out, and throws the
     /// failure if one did not; what is buffered stays. Where blocks are not
     /// written behind, they went out already.
@@ -477,6 +491,8 @@ class OutStream {
     std::size_t block_size_;
     std::unique_ptr<WriteBehind> writer_;
     std::uint64_t handed_over_ = 0;  // bytes handed to the writer
+    bool count_rows_behind_ = false;
+    std::uint64_t line_ends_handed_over_ = 0;  // CRs in the bytes handed over
     // The last byte that left the buffer, or was written past it; an LF
     // while nothing has been.
     unsigned char last_byte_sent_ = line_feed;

@@ -14,12 +14,14 @@ namespace {
 /// The writer's stack: it calls little more than write().
 constexpr std::size_t writer_stack_size = 64 * 1024;
 
-/// The writer gathers this many blocks before it writes, rather than waking
-/// for each: a wake-up for every block would cost more than the write. It
-/// waits no longer than batch_wait for them, so that a block that is full
-/// goes out soon even when the caller waits for its input.
+/// The writer gathers this many blocks before it writes, rather than being
+/// woken for each: a wake-up for every block would cost more than the write.
+/// It looks for blocks on its own too, first after batch_wait, so that a
+/// full block goes out soon even when the caller waits for its input, and
+/// less often, up to idle_wait, while none come.
 constexpr std::uint64_t wake_after = 8;
 constexpr std::chrono::milliseconds batch_wait{1};
+constexpr std::chrono::milliseconds idle_wait{1000};
 
 }  // namespace
 
@@ -75,20 +77,25 @@ void* WriteBehind::run(void* self) {
 
 void WriteBehind::write_blocks() {
     std::unique_lock lock(mutex_);
+    std::chrono::milliseconds wait = batch_wait;
     for (;;) {
-        if (written_ == queued_ && !ending_) {
-            idle_ = true;
-            work_.wait(lock, [&] { return written_ < queued_ || ending_; });
-            idle_ = false;
-        }
-        if (written_ == queued_) return;  // the end, and nothing left
-        if (queued_ - written_ < wake_after && !ending_ && !caller_waits_) {
+        // A caller that waits wants the blocks there are; with none, there
+        // is nothing to do but wait.
+        const bool wanted = caller_waits_ && written_ < queued_;
+        if (!ending_ && !wanted && queued_ - written_ < wake_after) {
             gathering_ = true;
-            work_.wait_for(lock, batch_wait, [&] {
-                return queued_ - written_ >= wake_after || ending_ || caller_waits_;
+            work_.wait_for(lock, wait, [&] {
+                return queued_ - written_ >= wake_after || ending_ ||
+                       (caller_waits_ && written_ < queued_);
             });
             gathering_ = false;
         }
+        if (written_ == queued_) {
+            if (ending_) return;
+            wait = std::min(2 * wait, idle_wait);
+            continue;
+        }
+        wait = batch_wait;
         // The queued blocks go out without the lock; more may be queued
         // meanwhile, never into a block not yet written.
         while (written_ < queued_ && !cancelled_) {
@@ -100,10 +107,12 @@ void WriteBehind::write_blocks() {
             lock.lock();
             if (error != 0) {
                 error_ = error;
+                failed_tag_ = tags_[block % ring_blocks];
                 // No later block goes out: the queue counts as written.
                 written_ = queued_;
             } else {
                 sent_ += size;
+                written_tag_.store(tags_[block % ring_blocks], std::memory_order_release);
                 ++written_;
             }
             if (caller_waits_) room_.notify_one();
@@ -113,21 +122,22 @@ void WriteBehind::write_blocks() {
 }
 
 void WriteBehind::wake_writer() {
-    if (idle_ || gathering_) work_.notify_one();
+    if (gathering_) work_.notify_one();
 }
 
 void WriteBehind::throw_failure() const {
     if (error_ != 0) throw IoFailure{error_, StreamDirection::writing, fd_};
 }
 
-unsigned char* WriteBehind::hand_over(std::size_t size) {
+unsigned char* WriteBehind::hand_over(std::size_t size, std::uint64_t tag) {
     std::unique_lock lock(mutex_);
     throw_failure();
     // After cancel(), blocks are dropped as they come.
     if (cancelled_) return ring_.get() + (queued_ % ring_blocks) * block_size_;
     sizes_[queued_ % ring_blocks] = size;
+    tags_[queued_ % ring_blocks] = tag;
     ++queued_;
-    if (idle_ || (gathering_ && queued_ - written_ >= wake_after)) work_.notify_one();
+    if (gathering_ && queued_ - written_ >= wake_after) work_.notify_one();
     if (queued_ - written_ == ring_blocks) {
         // Every block is queued: the writer must free one first.
         caller_waits_ = true;
@@ -148,6 +158,11 @@ void WriteBehind::wait() {
         caller_waits_ = false;
     }
     throw_failure();
+}
+
+std::uint64_t WriteBehind::failed_tag() const {
+    std::lock_guard lock(mutex_);
+    return failed_tag_;
 }
 
 std::uint64_t WriteBehind::sent() const {

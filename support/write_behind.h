@@ -5,6 +5,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +41,16 @@ class WriteBehind {
     /// The block to fill first.
     unsigned char* first_block() { return ring_.get(); }
 
-    /// Queues the first `size` bytes of the block being filled and returns
-    /// the next block to fill, waiting while every block is still queued.
-    /// Throws IoFailure when a block failed to go out.
-    unsigned char* hand_over(std::size_t size);
+    /// Queues the first `size` bytes of the block being filled, with a tag
+    /// of the caller's, and returns the next block to fill, waiting while
+    /// every block is still queued. Throws IoFailure when a block failed to
+    /// go out.
+    unsigned char* hand_over(std::size_t size, std::uint64_t tag = 0);
+
+    /// The tag of the last block that went out (0 before any did).
+    std::uint64_t written_tag() const { return written_tag_.load(std::memory_order_acquire); }
+    /// The tag of the block that failed to go out.
+    std::uint64_t failed_tag() const;
 
     /// Waits until every block handed over went out. Throws IoFailure when
     /// one failed.
@@ -74,6 +81,9 @@ class WriteBehind {
     std::size_t block_size_;
     std::unique_ptr<unsigned char, FreeRing> ring_;
     std::size_t sizes_[ring_blocks] = {};
+    std::uint64_t tags_[ring_blocks] = {};
+    std::atomic<std::uint64_t> written_tag_{0};
+    std::uint64_t failed_tag_ = 0;
     pthread_t thread_{};
 
     mutable std::mutex mutex_;
@@ -84,8 +94,7 @@ class WriteBehind {
     std::uint64_t sent_ = 0;
     int error_ = 0;
     bool ending_ = false;
-    bool idle_ = false;       // the writer waits for a first block
-    bool gathering_ = false;  // the writer waits a little for more blocks
+    bool gathering_ = false;  // the writer waits for blocks
     bool caller_waits_ = false;
     bool cancelled_ = false;
     bool joined_ = false;

@@ -173,9 +173,11 @@ class CopyRun {
         destination_fd_ = opened.fd;
         if (file) {
             file->attach(destination_fd_);
-            // Into a file, a block goes out while the next is made, unless
-            // the progress shown tells how far the writing got.
-            if (!progress_) file->write_behind();
+            // Into a file, a block goes out while the next is made. The
+            // progress shows only rows that are out, or could still be
+            // when the writing stops (those in front of a block that fails).
+            if (progress_) file->count_rows_behind();
+            file->write_behind();
         }
         out_ = to_console_ ? &console_.out() : &*file;
         if (progress_) {
@@ -290,24 +292,41 @@ class CopyRun {
             write();
         } catch (const IoFailure& failure) {
             if (failure.fd != out_->fd()) throw;
-            before_stop();
+            if (out_->writes_behind()) {
+                // The block that failed may lie well before this write.
+                show_progress_up_to(out_->rows_before_failed_block());
+            } else {
+                before_stop();
+            }
             stop_for_write_error(failure.error_number);
         }
     }
 
     /// Counts rows written, showing the progress at every hundredth.
     void count_rows(std::size_t rows) {
-        const std::uint64_t before = rows_;
         rows_ += rows;
-        if (progress_ && rows_ / 100 != before / 100) {
-            for (std::uint64_t hundreds = before / 100 + 1; hundreds <= rows_ / 100; ++hundreds) {
-                console_.write_text(std::to_string(hundreds) + " ");
-            }
-            console_.flush();
+        if (!progress_) return;
+        // Rows written behind show once their block is out.
+        show_progress_up_to(out_->writes_behind() ? std::min(rows_, out_->rows_sent_behind())
+                                                  : rows_);
+    }
+
+    /// Shows the hundreds of rows up to `rows` not shown yet.
+    void show_progress_up_to(std::uint64_t rows) {
+        if (!progress_ || rows / 100 <= shown_rows_ / 100) {
+            shown_rows_ = std::max(shown_rows_, rows);
+            return;
         }
+        for (std::uint64_t hundreds = shown_rows_ / 100 + 1; hundreds <= rows / 100; ++hundreds) {
+            console_.write_text(std::to_string(hundreds) + " ");
+        }
+        shown_rows_ = rows;
+        console_.flush();
     }
 
     void warn_full_row() {
+        // The warning comes after the progress of every row before it.
+        settle_writes();
         if (rows_ > 100) console_.end_line();
         console_.write_line("WARNING: A ROW IN " + shown_source_ + " EXCEEDS " +
                             std::to_string(full_row - 1) + " CHARACTERS");
@@ -318,7 +337,9 @@ class CopyRun {
     /// stops the run as it would have when it failed, before anything that
     /// came after it is reported.
     void settle_writes() {
-        if (out_ != nullptr) write_destination([&] { out_->settle(); }, [] {});
+        if (out_ == nullptr) return;
+        write_destination([&] { out_->settle(); }, [] {});
+        show_progress_up_to(rows_);
     }
 
     [[noreturn]] void stop_for_long_row() {
@@ -410,6 +431,7 @@ class CopyRun {
     OutStream* out_ = nullptr;
     Row row_;
     std::uint64_t rows_ = 0;
+    std::uint64_t shown_rows_ = 0;  // rows whose hundreds the progress shows
     std::optional<std::int64_t> size_;
     int page_rows_ = 0;
     bool warned_ = false;
