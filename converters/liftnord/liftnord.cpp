@@ -127,8 +127,9 @@ unsigned char letter_at(const unsigned char* at, const std::array<std::uint64_t,
 /// byte of a sequence and makes none, a caret sequence holds no "<" and a
 /// VAX sequence no "^", and a letter put in is neither, nor a second byte of
 /// a caret sequence, so one pass from left to right over the row as read
-/// gives the same bytes. For a row without a byte 0.
-void map_and_replace_vax_and_caret(std::string_view row, const ByteMap& map, Row& out) {
+/// gives the same bytes. False, with `out` left unfinished, for a row with a
+/// byte 0, which goes the way of every sequence replaced on its own.
+bool map_and_replace_vax_and_caret(std::string_view row, const ByteMap& map, Row& out) {
     static constexpr std::array<std::uint64_t, 6> vax_keys = keys_of<5>(vax_sequences);
     static constexpr std::array<std::uint64_t, 6> caret_keys = keys_of<2>(caret_sequences);
     const auto* in = reinterpret_cast<const unsigned char*>(row.data());
@@ -149,10 +150,12 @@ void map_and_replace_vax_and_caret(std::string_view row, const ByteMap& map, Row
             bytes[kept++] = letter;
             continue;
         }
+        if (c == 0) return false;
         bytes[kept++] = map[c];
         ++i;
     }
     out.set_size(kept);
+    return true;
 }
 
 template <std::size_t length>
@@ -176,9 +179,8 @@ void translate_row(std::string_view row, const Translation& translation, Row& ou
     // Rows come here mostly because they hold a sequence: with both kinds
     // asked for, the one pass looks for them itself.
     if (translation.vax && translation.caret &&
-        std::memchr(row.data(), '\0', std::min(row.size(), Row::capacity)) == nullptr) {
-        return map_and_replace_vax_and_caret(row, translation.control ? control_map : letter_map,
-                                             out);
+        map_and_replace_vax_and_caret(row, translation.control ? control_map : letter_map, out)) {
+        return;
     }
     const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
     copy_through_map(reinterpret_cast<const unsigned char*>(row.data()), size, translation.control,
