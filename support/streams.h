@@ -50,39 +50,21 @@ class PlainRowCursor {
     /// `length` its length (the CR LF follows). False, with nothing taken,
     /// when the next row is not plain or the block holds no more rows.
     bool next(unsigned char*& row, std::size_t& length) {
-        while (bits_ == 0) {
-            if (++word_ * cr_index_group >= end_) return false;
-            bits_ = crs_[word_];
-        }
-        const std::size_t cr =
-            word_ * cr_index_group + static_cast<std::size_t>(std::countr_zero(bits_));
-        // Past end_ the last group holds stale bytes.
-        if (cr + 1 >= end_ || cr - at_ > limit_ || block_[cr + 1] != line_feed) return false;
-        row = block_ + at_;
-        length = cr - at_;
-        at_ = cr + 2;
-        bits_ &= bits_ - 1;
+        const std::size_t from = at_;
+        if (!take_row(at_, word_, bits_)) return false;
+        row = block_ + from;
+        length = at_ - 2 - from;
         return true;
     }
 
     /// Takes every plain row that is left.
     void take_all() {
-        // In locals: the row bytes read below could otherwise be the
-        // members, for all the compiler knows.
+        // In locals: the row bytes read could otherwise be the members, for
+        // all the compiler knows.
         std::size_t at = at_;
         std::size_t word = word_;
         std::uint64_t bits = bits_;
-        for (;;) {
-            while (bits == 0) {
-                if (++word * cr_index_group >= end_) break;
-                bits = crs_[word];
-            }
-            if (bits == 0) break;
-            const std::size_t cr =
-                word * cr_index_group + static_cast<std::size_t>(std::countr_zero(bits));
-            if (cr + 1 >= end_ || cr - at > limit_ || block_[cr + 1] != line_feed) break;
-            at = cr + 2;
-            bits &= bits - 1;
+        while (take_row(at, word, bits)) {
         }
         at_ = at;
         word_ = word;
@@ -93,6 +75,22 @@ class PlainRowCursor {
     std::span<unsigned char> taken() const { return {block_ + from_, at_ - from_}; }
 
   private:
+    /// Moves `at` past the row that starts there, when it is plain; `word`
+    /// and `bits` are the CRs still to look at.
+    bool take_row(std::size_t& at, std::size_t& word, std::uint64_t& bits) const {
+        while (bits == 0) {
+            if (++word * cr_index_group >= end_) return false;
+            bits = crs_[word];
+        }
+        const std::size_t cr =
+            word * cr_index_group + static_cast<std::size_t>(std::countr_zero(bits));
+        // Past end_ the last group holds stale bytes.
+        if (cr + 1 >= end_ || cr - at > limit_ || block_[cr + 1] != line_feed) return false;
+        at = cr + 2;
+        bits &= bits - 1;
+        return true;
+    }
+
     unsigned char* block_;
     const std::uint64_t* crs_;
     std::size_t from_;

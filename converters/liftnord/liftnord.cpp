@@ -62,41 +62,6 @@ constexpr bool starts_only(const std::array<std::string_view, 6>& sequences, cha
 
 static_assert(starts_only(vax_sequences, '<') && starts_only(caret_sequences, '^'));
 
-/// Replaces every occurrence of each sequence (all `length` bytes long) by
-/// its letter in one pass. The occurrences never overlap and a letter
-/// (above 127) is never part of a sequence, so this is what replacing
-/// sequence after sequence gives, for a row without a byte 0 (the
-/// placeholder of replace_all).
-template <std::size_t length>
-void replace_sequences(const std::array<std::string_view, 6>& sequences, char start, Row& row) {
-    static_assert(length >= 2 && length <= 9);
-    // Each sequence's bytes after its start, as one number.
-    std::array<std::uint64_t, 6> keys{};
-    for (std::size_t j = 0; j < sequences.size(); ++j) {
-        std::memcpy(&keys[j], sequences[j].data() + 1, length - 1);
-    }
-    unsigned char* bytes = row.data();
-    const std::size_t size = row.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < size;) {
-        const unsigned char c = bytes[i];
-        if (c == static_cast<unsigned char>(start) && size - i >= length) {
-            std::uint64_t key = 0;
-            std::memcpy(&key, bytes + i + 1, length - 1);
-            std::size_t j = 0;
-            while (j < keys.size() && keys[j] != key) ++j;
-            if (j < keys.size()) {
-                bytes[kept++] = static_cast<unsigned char>(letters[j][0]);
-                i += length;
-                continue;
-            }
-        }
-        bytes[kept++] = c;
-        ++i;
-    }
-    row.set_size(kept);
-}
-
 /// The bytes of each sequence after its start, as one number, for
 /// sequences of `length` bytes.
 template <std::size_t length>
@@ -120,6 +85,33 @@ unsigned char letter_at(const unsigned char* at, const std::array<std::uint64_t,
         if (keys[j] == key) return static_cast<unsigned char>(letters[j][0]);
     }
     return 0;
+}
+
+/// Replaces every occurrence of each sequence (all `length` bytes long) by
+/// its letter in one pass. The occurrences never overlap and a letter
+/// (above 127) is never part of a sequence, so this is what replacing
+/// sequence after sequence gives, for a row without a byte 0 (the
+/// placeholder of replace_all).
+template <std::size_t length>
+void replace_sequences(const std::array<std::string_view, 6>& sequences, char start, Row& row) {
+    static_assert(length >= 2 && length <= 9);
+    const std::array<std::uint64_t, 6> keys = keys_of<length>(sequences);
+    unsigned char* bytes = row.data();
+    const std::size_t size = row.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char c = bytes[i];
+        if (c == static_cast<unsigned char>(start) && size - i >= length) {
+            if (const unsigned char letter = letter_at<length>(bytes + i, keys); letter != 0) {
+                bytes[kept++] = letter;
+                i += length;
+                continue;
+            }
+        }
+        bytes[kept++] = c;
+        ++i;
+    }
+    row.set_size(kept);
 }
 
 /// The row through the map, then replace_sequences() of the VAX sequences

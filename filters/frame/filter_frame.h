@@ -102,20 +102,16 @@ void for_each_row(FilterRun& run, Fn&& write_transformed) {
 }
 
 /// How a row loop takes stretches of plain rows (ended by CR LF, see
-/// InStream::peek_plain_rows()).
+/// InStream::plain_rows()).
 struct PlainRows {
-    /// Rows of at most this many bytes keep their bytes: a stretch of them
-    /// goes out as it is. 0 when no row does.
-    std::size_t unchanged_up_to = 0;
     /// The longest row the stretch step takes.
     std::size_t limit = Row::capacity - 1;
 };
 
-/// Row loop with a fast path: a stretch of rows that keep their bytes goes
-/// out at once; the plain rows ahead of each other row go to
-/// `write_plain_rows` as a PlainRowCursor, which takes the rows it can,
-/// writes them as `write_transformed` would and returns their length (the
-/// bytes the cursor took); the rest go row by row.
+/// Row loop with a fast path: the plain rows ahead go to `write_plain_rows`
+/// as a PlainRowCursor, which takes the rows it can, writes them as
+/// `write_transformed` would and returns their length (the bytes the cursor
+/// took); the rest go row by row.
 template <class Stretch, class Fn>
 void for_each_row(FilterRun& run, PlainRows plain, Stretch&& write_plain_rows,
                   Fn&& write_transformed) {
@@ -124,14 +120,6 @@ void for_each_row(FilterRun& run, PlainRows plain, Stretch&& write_plain_rows,
         if (run.in.next_row_is_empty()) {
             transform_next_rows(run, write_transformed);
             continue;
-        }
-        if (plain.unchanged_up_to > 0) {
-            if (std::span<unsigned char> rows = run.in.peek_plain_rows(plain.unchanged_up_to);
-                !rows.empty()) {
-                run.out.write(rows.data(), rows.size());
-                run.in.consume(rows.size());
-                continue;
-            }
         }
         PlainRowCursor rows = run.in.plain_rows(plain.limit);
         if (std::size_t size = write_plain_rows(rows, run.out); size > 0) {
