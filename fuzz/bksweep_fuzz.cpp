@@ -102,8 +102,9 @@ void run(const std::uint8_t* data, std::size_t size) {
     check_find_noise(bytes, "find_noise");
 
     // A stretch of rows ended by CR LF, as the converters hand it over: the
-    // rows before the byte found come out of filter_noise unchanged, and the
-    // row that holds it does not.
+    // rows before the byte found come out of the row step (the backspaces
+    // replayed, then filter_noise) unchanged, and the row that holds it
+    // does not.
     std::vector<std::string> rows;
     std::string stretch;
     const std::string lines = without_carriage_returns(bytes);
@@ -121,11 +122,12 @@ void run(const std::uint8_t* data, std::size_t size) {
         const bool before = start + r.size() + 2 <= found;
         const bool holds = start <= found && found < start + r.size() + 2;
         if (before) {
-            check_bytes("a row before the noise found, filtered", r, model::filter_noise(r));
+            check_bytes("a row before the noise found, swept and filtered", r,
+                        model::filter_noise(model::sweep_backspaces(r)));
         }
-        if (holds && model::filter_noise(r) == r) {
+        if (holds && model::filter_noise(model::sweep_backspaces(r)) == r) {
             fail("the row that holds the noise found at " + std::to_string(found) +
-                     " changes under filter_noise",
+                     " does not change under the row step",
                  "changed", shown(r));
         }
         start += r.size() + 2;

@@ -42,10 +42,16 @@ std::size_t keep_clean_from(unsigned char* bytes, std::size_t from, std::size_t 
     return kept;
 }
 
+/// The bytes find_noise() passes over: those filter_noise() keeps, but for
+/// the backspace, and the CR of a line end.
+constexpr bool passed_by_find_noise(unsigned char b) {
+    return (in_clean_set(b) || b == '\r') && b != '\b';
+}
+
 /// find_noise() from byte `from` on.
 std::size_t find_noise_from(const unsigned char* bytes, std::size_t from, std::size_t size) {
     for (std::size_t i = from; i < size; ++i) {
-        if ((!in_clean_set(bytes[i]) && bytes[i] != '\r') || starts_noise_string(bytes, i, size)) {
+        if (!passed_by_find_noise(bytes[i]) || starts_noise_string(bytes, i, size)) {
             return i;
         }
     }
@@ -108,11 +114,11 @@ std::size_t find_noise_sse2(const unsigned char* bytes, std::size_t size) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
         // Outside blank to "}" (bytes from 128 count as negative), but not
-        // one of the line end and clean control bytes CR, LF, FF and BS.
+        // one of the line end and clean control bytes CR, LF and FF.
         __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
                                        _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
         __m128i passed = _mm_setzero_si128();
-        for (char c : {'\r', '\n', '\f', '\b'}) {
+        for (char c : {'\r', '\n', '\f'}) {
             passed = _mm_or_si128(passed, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
         }
         __m128i found = _mm_andnot_si128(passed, outside);
@@ -126,7 +132,9 @@ std::size_t find_noise_sse2(const unsigned char* bytes, std::size_t size) {
         for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0;
              mask &= mask - 1) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (!in_clean_set(bytes[at]) || starts_noise_string(bytes, at, size)) return at;
+            if (!passed_by_find_noise(bytes[at]) || starts_noise_string(bytes, at, size)) {
+                return at;
+            }
         }
     }
     return find_noise_from(bytes, i, size);
@@ -190,8 +198,7 @@ constexpr NibbleSet noise_bytes(std::size_t place) {
 }
 
 constexpr NibbleSet clean_set = nibble_set(in_clean_set);
-constexpr NibbleSet passed_set =
-    nibble_set([](unsigned char b) { return in_clean_set(b) || b == '\r'; });
+constexpr NibbleSet passed_set = nibble_set(passed_by_find_noise);
 constexpr NibbleSet noise_first = noise_bytes(0);
 constexpr NibbleSet noise_second = noise_bytes(1);
 
@@ -199,7 +206,7 @@ constexpr bool sets_are_exact = [] {
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
         if (clean_set.holds(c) != in_clean_set(c)) return false;
-        if (passed_set.holds(c) != (in_clean_set(c) || c == '\r')) return false;
+        if (passed_set.holds(c) != passed_by_find_noise(c)) return false;
     }
     return true;
 }();

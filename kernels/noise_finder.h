@@ -13,8 +13,9 @@ namespace nordtext {
 
 /// The position of the first byte in a stretch of rows that filter_noise()
 /// would drop or remove (a byte outside in_clean_set(), or the first of a
-/// noise string), passing over the CR of each line end; the size when there
-/// is none. Backspaces count as clean here.
+/// noise string), or of the first backspace, passing over the CR of each
+/// line end; the size when there is none. So it is where the first row
+/// starts that BKSWEEP's row step with the noise filter would change.
 std::size_t find_noise(const unsigned char* bytes, std::size_t size);
 
 /// The character pass of filter_noise(): moves the bytes in_clean_set()

@@ -83,10 +83,10 @@ void sweep_row(std::string_view row, const SwitchFlags& flags, Row& out) {
 // Rows without a backspace (and, with "/n", without noise) come out as
 // they went in.
 std::size_t sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
-    // The stretch is searched a piece at a time, for noise and then for a
-    // backspace in front of it, the pieces growing from the length of a
-    // longest row: neither search reads far past the first row that needs
-    // the row step, so a text where every row does (a log full of
+    // The stretch is searched a piece at a time for a backspace (or, with
+    // "/n", for a backspace or noise, in one search), the pieces growing
+    // from the length of a longest row: the search reads not far past the
+    // first row that needs the row step, so a text where every row does (a log full of
     // backspaces, or of noise) is not read again for each of them, and a
     // clean stretch takes few pieces.
     std::size_t piece = Row::capacity + 1;  // about one longest row
@@ -99,8 +99,10 @@ std::size_t sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags)
         1;
     for (std::size_t at = 0;;) {
         const std::size_t end = std::min(rows.size(), at + piece);
-        std::size_t stop = flags[noise] ? at + find_noise(rows.data() + at, end - at) : end;
-        if (const void* found = std::memchr(rows.data() + at, '\b', stop - at)) {
+        std::size_t stop = end;
+        if (flags[noise]) {
+            stop = at + find_noise(rows.data() + at, end - at);
+        } else if (const void* found = std::memchr(rows.data() + at, '\b', end - at)) {
             stop = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data());
         }
         if (stop < end) return whole_rows_before(rows, stop);

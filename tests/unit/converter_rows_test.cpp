@@ -277,7 +277,7 @@ NORDTEXT_FOR_EACH_FORM(FindNoiseForms, find_noise_forms);
 
 TEST_P(FindNoiseForms, StopAtTheFirstNoise) {
     const auto stops_at = [](int b) {
-        return b != '\r' && !(b == 8 || b == 10 || b == 12 || (b >= ' ' && b <= '}') || b == 132 ||
+        return b != '\r' && !(b == 10 || b == 12 || (b >= ' ' && b <= '}') || b == 132 ||
                               b == 134 || b == 142 || b == 143 || b == 148 || b == 153);
     };
     constexpr std::size_t size = 80;
