@@ -223,7 +223,8 @@ void check_plain_rows(InStream& stream, model::RowReader& reader, Choices& choos
 
 /// The CR index of the text, filled up to whole groups with CRs or
 /// letters, in every form, and the bits of a run of its words counted in
-/// every form: the count is the number of CRs in those groups.
+/// every form: the count is the number of CRs in those groups; and the CRs
+/// of any piece of the bytes, counted in every form.
 void check_index_forms(const std::string& text, Choices& choose) {
     std::string bytes = text;
     const char fill = choose.one_in(2) ? '\r' : 'a';
@@ -253,6 +254,17 @@ void check_index_forms(const std::string& text, Choices& choose) {
         check_value("CR count " + std::string(form.name), crs,
                     form.function(expected.data() + first, count));
     });
+    // Counted in the bytes themselves, from any byte to any other.
+    const std::size_t from = choose.between(0, bytes.size());
+    const std::size_t size = choose.between(0, bytes.size() - from);
+    const std::vector<unsigned char> piece(in.begin() + static_cast<std::ptrdiff_t>(from),
+                                           in.begin() + static_cast<std::ptrdiff_t>(from + size));
+    const auto piece_crs = static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\r'));
+    for_each_form("CR count in bytes", count_carriage_returns_forms,
+                  [&](const KernelForm<CountCarriageReturns>& form) {
+                      check_value("CR count in bytes " + std::string(form.name), piece_crs,
+                                  form.function(piece.data(), piece.size()));
+                  });
 }
 
 void run(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,8 @@
 // The CR index of a block of text (InStream's, support/streams.h), in every
 // form: one bit a byte, set where the byte is a CR, in one 64-bit word for
 // each group of 64 bytes; and the count of the bits set in a run of its
-// words, which is the number of rows the run of bytes ends.
+// words, which is the number of rows the run of bytes ends; and the count of
+// the CRs in bytes not indexed.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,5 +38,15 @@ using CountBits = std::size_t(const std::uint64_t* words, std::size_t count);
 /// The forms behind count_bits(), each giving the same count: scalar and
 /// AVX2 (the processor's own bit count, which comes with AVX2).
 extern const KernelForms<CountBits, 2> count_bits_forms;
+
+/// The number of CR bytes among `size` bytes (the rows they end).
+std::size_t count_carriage_returns(const unsigned char* bytes, std::size_t size);
+
+/// A loop that counts CRs, as count_carriage_returns().
+using CountCarriageReturns = std::size_t(const unsigned char* bytes, std::size_t size);
+
+/// The forms behind count_carriage_returns(), each giving the same count:
+/// scalar, SSE2 and AVX2.
+extern const KernelForms<CountCarriageReturns, 3> count_carriage_returns_forms;
 
 }  // namespace nordtext

@@ -226,27 +226,6 @@ void OutStream::set_buffer_size(std::size_t buffer_size) {
     block_size_ = buffer_.size();
 }
 
-namespace {
-
-/// The CR bytes among `size` bytes: through the CR index, a group of 64
-/// bytes at a time, and the rest one by one.
-std::size_t count_carriage_returns_in(const unsigned char* bytes, std::size_t size) {
-    constexpr std::size_t group = InStream::group;
-    std::array<std::uint64_t, 64> index;
-    std::size_t crs = 0;
-    std::size_t at = 0;
-    while (size - at >= group) {
-        const std::size_t words = std::min(index.size(), (size - at) / group);
-        nordtext::index_carriage_returns(bytes + at, words, index.data());
-        crs += count_bits(index.data(), words);
-        at += words * group;
-    }
-    for (; at < size; ++at) crs += bytes[at] == carriage_return;
-    return crs;
-}
-
-}  // namespace
-
 void OutStream::write_behind() {
     if (writer_ || show_as_utf8_ || !host::is_regular_file(fd_)) return;
     writer_ = WriteBehind::start(fd_, block_size_);
@@ -264,7 +243,7 @@ void OutStream::flush_buffer() {
         if (count_rows_behind_) {
             // A row whose CR is one of the last two bytes ends with the
             // block's last byte or after it.
-            const std::size_t crs = count_carriage_returns_in(block_, size);
+            const std::size_t crs = count_carriage_returns(block_, size);
             std::size_t last_two = 0;
             for (std::size_t k = size >= 2 ? size - 2 : 0; k < size; ++k) {
                 last_two += block_[k] == carriage_return;
