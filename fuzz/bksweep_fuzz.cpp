@@ -1,11 +1,11 @@
 // BKSWEEP's row filters against their literal forms: the backspace replay,
 // the noise filter (character pass, then each noise string deleted by
 // searching again from the start after every removal), the character pass
-// and the test for noise strings on their own in each of their forms,
-// delete_all with any pattern, and find_noise in each of its forms, both
-// against its definition and against what filter_noise does to the rows of
-// a stretch.
+// and the search for noise strings on their own in each of their forms,
+// delete_all with any pattern, and the character pass and the noise filter
+// over a stretch of rows against what they do to each row.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,18 +37,6 @@ std::string without_carriage_returns(std::string text) {
         if (c == '\r') c = '\n';
     }
     return text;
-}
-
-void check_find_noise(const std::string& stretch, const char* what) {
-    std::unique_ptr<unsigned char[]> block(new unsigned char[stretch.size()]);
-    std::memcpy(block.get(), stretch.data(), stretch.size());
-    const std::size_t expected = model::find_noise(stretch);
-    check_value(std::string(what) + " of " + shown(stretch), expected,
-                find_noise(block.get(), stretch.size()));
-    for_each_form("find_noise", find_noise_forms, [&](const KernelForm<FindNoise>& form) {
-        check_value(std::string(what) + " (" + std::string(form.name) + ") of " + shown(stretch),
-                    expected, form.function(block.get(), stretch.size()));
-    });
 }
 
 void run(const std::uint8_t* data, std::size_t size) {
@@ -83,55 +71,53 @@ void run(const std::uint8_t* data, std::size_t size) {
                     std::string_view(reinterpret_cast<const char*>(block.get()), kept));
     });
 
-    bool holds = false;
-    for (std::string_view noise : noise_strings) holds = holds || row.find(noise) != row.npos;
-    for_each_form("holds_noise_string", holds_noise_string_forms,
-                  [&](const KernelForm<HoldsNoiseString>& form) {
-                      std::unique_ptr<unsigned char[]> block(new unsigned char[row.size()]);
-                      std::memcpy(block.get(), row.data(), row.size());
-                      check_value(
-                          "holds_noise_string (" + std::string(form.name) + ") of " + shown(row),
-                          holds, form.function(block.get(), row.size()));
-                  });
+    std::size_t first_noise = row.size();
+    for (std::string_view noise : noise_strings) {
+        first_noise = std::min(first_noise, row.find(noise));
+    }
+    for_each_form(
+        "find_noise_string", find_noise_string_forms, [&](const KernelForm<FindNoiseString>& form) {
+            std::unique_ptr<unsigned char[]> block(new unsigned char[row.size()]);
+            std::memcpy(block.get(), row.data(), row.size());
+            check_value("find_noise_string (" + std::string(form.name) + ") of " + shown(row),
+                        first_noise, form.function(block.get(), row.size()));
+        });
 
     Row deleted(row);
     delete_all(pattern, deleted);
     check_bytes("delete_all of " + shown(pattern) + " in " + shown(row),
                 model::delete_all(pattern, row), deleted.view());
 
-    check_find_noise(bytes, "find_noise");
-
     // A stretch of rows ended by CR LF, as the converters hand it over: the
-    // rows before the byte found come out of the row step (the backspaces
-    // replayed, then filter_noise) unchanged, and the row that holds it
-    // does not.
-    std::vector<std::string> rows;
+    // character pass over it keeps each row's clean bytes and the line ends,
+    // and the noise filter over it gives each row as it gives it alone.
     std::string stretch;
+    std::string clean_rows;
+    std::string filtered_rows;
     const std::string lines = without_carriage_returns(bytes);
     for (std::size_t at = 0; at < lines.size();) {
         // A length byte, then the row's bytes.
         const std::size_t n = static_cast<unsigned char>(lines[at]) & 0x3F;
-        rows.push_back(lines.substr(at + 1, n));
+        const std::string r = lines.substr(at + 1, n);
         at += 1 + n;
-        stretch += rows.back() + "\r\n";
-    }
-    check_find_noise(stretch, "find_noise in rows");
-    const std::size_t found = model::find_noise(stretch);
-    std::size_t start = 0;
-    for (const std::string& r : rows) {
-        const bool before = start + r.size() + 2 <= found;
-        const bool holds = start <= found && found < start + r.size() + 2;
-        if (before) {
-            check_bytes("a row before the noise found, swept and filtered", r,
-                        model::filter_noise(model::sweep_backspaces(r)));
+        stretch += r + "\r\n";
+        for (char c : r) {
+            if (model::in_clean_set(static_cast<unsigned char>(c))) clean_rows += c;
         }
-        if (holds && model::filter_noise(model::sweep_backspaces(r)) == r) {
-            fail("the row that holds the noise found at " + std::to_string(found) +
-                     " does not change under the row step",
-                 "changed", shown(r));
-        }
-        start += r.size() + 2;
+        clean_rows += "\r\n";
+        filtered_rows += model::filter_noise(r) + "\r\n";
     }
+    for_each_form("keep_clean_rows", keep_clean_rows_forms, [&](const KernelForm<KeepClean>& form) {
+        std::unique_ptr<unsigned char[]> block(new unsigned char[stretch.size()]);
+        std::memcpy(block.get(), stretch.data(), stretch.size());
+        const std::size_t kept = form.function(block.get(), stretch.size());
+        check_bytes("keep_clean_rows (" + std::string(form.name) + ") of " + shown(stretch),
+                    clean_rows, std::string_view(reinterpret_cast<const char*>(block.get()), kept));
+    });
+    std::vector<unsigned char> in_rows(stretch.begin(), stretch.end());
+    const std::size_t filtered_size = filter_noise_in_rows(in_rows);
+    check_bytes("filter_noise_in_rows of " + shown(stretch), filtered_rows,
+                std::string_view(reinterpret_cast<const char*>(in_rows.data()), filtered_size));
 }
 
 }  // namespace

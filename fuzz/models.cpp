@@ -338,19 +338,6 @@ std::string filter_noise(std::string_view row) {
     return text;
 }
 
-std::size_t find_noise(std::string_view stretch) {
-    for (std::size_t i = 0; i < stretch.size(); ++i) {
-        const auto c = static_cast<unsigned char>(stretch[i]);
-        if ((!in_clean_set(c) && c != cr) || c == '\b') return i;
-        for (const std::string& noise : noise_strings) {
-            if (i + 1 < stretch.size() && stretch[i] == noise[0] && stretch[i + 1] == noise[1]) {
-                return i;
-            }
-        }
-    }
-    return stretch.size();
-}
-
 // ---- Arguments and names -------------------------------------------------------
 
 Number read_number(std::string_view a) {

@@ -103,9 +103,6 @@ std::string filter_noise(std::string_view row);
 /// none is left.
 std::string delete_all(std::string_view pattern, std::string_view row);
 bool in_clean_set(unsigned char c);
-/// The first byte of a stretch that is outside the clean set (CR passed
-/// over) or starts a noise string; the size when there is none.
-std::size_t find_noise(std::string_view stretch);
 
 // ---- Arguments and names -------------------------------------------------------
 

@@ -25,119 +25,101 @@ bool starts_noise_string(const unsigned char* bytes, std::size_t at, std::size_t
     return false;
 }
 
-bool holds_noise_string_scalar(const unsigned char* bytes, std::size_t size) {
-    for (std::size_t i = 0; i + 1 < size; ++i) {
-        if (starts_noise_string(bytes, i, size)) return true;
-    }
-    return false;
-}
-
-/// The character pass from byte `from` on, with `kept` bytes kept before
-/// it; returns how many are kept in all.
-std::size_t keep_clean_from(unsigned char* bytes, std::size_t from, std::size_t size,
-                            std::size_t kept) {
-    for (std::size_t i = from; i < size; ++i) {
-        if (in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
-    }
-    return kept;
-}
-
-/// The bytes find_noise() passes over: those filter_noise() keeps, but for
-/// the backspace, and the CR of a line end.
-constexpr bool passed_by_find_noise(unsigned char b) {
-    return (in_clean_set(b) || b == '\r') && b != '\b';
-}
-
-/// find_noise() from byte `from` on.
-std::size_t find_noise_from(const unsigned char* bytes, std::size_t from, std::size_t size) {
-    for (std::size_t i = from; i < size; ++i) {
-        if (!passed_by_find_noise(bytes[i]) || starts_noise_string(bytes, i, size)) {
-            return i;
-        }
+/// find_noise_string() from place `from` on.
+std::size_t find_noise_string_from(const unsigned char* bytes, std::size_t from, std::size_t size) {
+    for (std::size_t i = from; i + 1 < size; ++i) {
+        if (starts_noise_string(bytes, i, size)) return i;
     }
     return size;
 }
 
-std::size_t keep_clean_scalar(unsigned char* bytes, std::size_t size) {
-    return keep_clean_from(bytes, 0, size, 0);
+/// The bytes the character pass keeps in a stretch of rows: the clean ones
+/// and the CRs of the line ends.
+constexpr bool kept_in_rows(unsigned char b) {
+    return in_clean_set(b) || b == '\r';
 }
 
-std::size_t find_noise_scalar(const unsigned char* bytes, std::size_t size) {
-    return find_noise_from(bytes, 0, size);
+/// The character pass, of a row or of `rows`, from byte `from` on, with
+/// `kept` bytes kept before it; returns how many are kept in all.
+template <bool rows>
+std::size_t keep_from(unsigned char* bytes, std::size_t from, std::size_t size, std::size_t kept) {
+    for (std::size_t i = from; i < size; ++i) {
+        if (rows ? kept_in_rows(bytes[i]) : in_clean_set(bytes[i])) bytes[kept++] = bytes[i];
+    }
+    return kept;
+}
+
+std::size_t keep_clean_scalar(unsigned char* bytes, std::size_t size) {
+    return keep_from<false>(bytes, 0, size, 0);
+}
+
+std::size_t keep_clean_rows_scalar(unsigned char* bytes, std::size_t size) {
+    return keep_from<true>(bytes, 0, size, 0);
+}
+
+std::size_t find_noise_string_scalar(const unsigned char* bytes, std::size_t size) {
+    return find_noise_string_from(bytes, 0, size);
 }
 
 #if defined(NORDTEXT_SSE2_FORMS)
 
-/// True when every byte of the row is a blank to "}", the range that the
-/// noise filter's character pass keeps whole.
-bool all_plain(const unsigned char* bytes, std::size_t size) {
+/// Sixteen bytes at a time: those all blank to "}" (in rows, or CR or LF)
+/// move down whole, over bytes already read; the others go byte by byte.
+template <bool rows>
+std::size_t keep_sse2(unsigned char* bytes, std::size_t size) {
+    std::size_t kept = 0;
     std::size_t i = 0;
-    // Signed compares: bytes from 128 up count as negative, so "below 32"
-    // takes them in.
     for (; i + 16 <= size; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        // Signed compares: bytes from 128 up count as negative, so "below
+        // 32" takes them in.
         __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
                                        _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
-        if (_mm_movemask_epi8(outside) != 0) return false;
+        if constexpr (rows) {
+            outside = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                                       outside);
+        }
+        if (_mm_movemask_epi8(outside) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes + kept), v);
+            kept += 16;
+            continue;
+        }
+        alignas(16) unsigned char step[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(step), v);
+        for (unsigned char c : step) {
+            if (rows ? kept_in_rows(c) : in_clean_set(c)) bytes[kept++] = c;
+        }
     }
-    for (; i < size; ++i) {
-        if (bytes[i] < 32 || bytes[i] > 125) return false;
-    }
-    return true;
+    return keep_from<rows>(bytes, i, size, kept);
+}
+
+std::size_t keep_clean_sse2(unsigned char* bytes, std::size_t size) {
+    return keep_sse2<false>(bytes, size);
+}
+
+std::size_t keep_clean_rows_sse2(unsigned char* bytes, std::size_t size) {
+    return keep_sse2<true>(bytes, size);
 }
 
 /// Sixteen places at a time, each byte and the next compared with the
 /// halves of every noise string.
-bool holds_noise_string_sse2(const unsigned char* bytes, std::size_t size) {
+std::size_t find_noise_string_sse2(const unsigned char* bytes, std::size_t size) {
     std::size_t i = 0;
     for (; i + 17 <= size; i += 16) {
-        __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
         __m128i found = _mm_setzero_si128();
         for (std::string_view noise : noise_strings) {
-            __m128i a = _mm_cmpeq_epi8(first, _mm_set1_epi8(noise[0]));
-            __m128i b = _mm_cmpeq_epi8(second, _mm_set1_epi8(noise[1]));
+            const __m128i a = _mm_cmpeq_epi8(first, _mm_set1_epi8(noise[0]));
+            const __m128i b = _mm_cmpeq_epi8(second, _mm_set1_epi8(noise[1]));
             found = _mm_or_si128(found, _mm_and_si128(a, b));
         }
-        if (_mm_movemask_epi8(found) != 0) return true;
-    }
-    return holds_noise_string_scalar(bytes + i, size - i);
-}
-
-std::size_t keep_clean_sse2(unsigned char* bytes, std::size_t size) {
-    return all_plain(bytes, size) ? size : keep_clean_from(bytes, 0, size, 0);
-}
-
-std::size_t find_noise_sse2(const unsigned char* bytes, std::size_t size) {
-    std::size_t i = 0;
-    for (; i + 17 <= size; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i + 1));
-        // Outside blank to "}" (bytes from 128 count as negative), but not
-        // one of the line end and clean control bytes CR, LF and FF.
-        __m128i outside = _mm_or_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(125)),
-                                       _mm_cmplt_epi8(v, _mm_set1_epi8(32)));
-        __m128i passed = _mm_setzero_si128();
-        for (char c : {'\r', '\n', '\f'}) {
-            passed = _mm_or_si128(passed, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
-        }
-        __m128i found = _mm_andnot_si128(passed, outside);
-        for (std::string_view noise : noise_strings) {
-            __m128i a = _mm_cmpeq_epi8(v, _mm_set1_epi8(noise[0]));
-            __m128i b = _mm_cmpeq_epi8(next, _mm_set1_epi8(noise[1]));
-            found = _mm_or_si128(found, _mm_and_si128(a, b));
-        }
-        // The six letters above 127 are clean: a flagged byte is looked at
-        // on its own.
-        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0;
-             mask &= mask - 1) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (!passed_by_find_noise(bytes[at]) || starts_noise_string(bytes, at, size)) {
-                return at;
-            }
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
         }
     }
-    return find_noise_from(bytes, i, size);
+    return find_noise_string_from(bytes, i, size);
 }
 
 #endif
@@ -198,7 +180,7 @@ constexpr NibbleSet noise_bytes(std::size_t place) {
 }
 
 constexpr NibbleSet clean_set = nibble_set(in_clean_set);
-constexpr NibbleSet passed_set = nibble_set(passed_by_find_noise);
+constexpr NibbleSet clean_rows_set = nibble_set(kept_in_rows);
 constexpr NibbleSet noise_first = noise_bytes(0);
 constexpr NibbleSet noise_second = noise_bytes(1);
 
@@ -206,12 +188,25 @@ constexpr bool sets_are_exact = [] {
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
         if (clean_set.holds(c) != in_clean_set(c)) return false;
-        if (passed_set.holds(c) != passed_by_find_noise(c)) return false;
+        if (clean_rows_set.holds(c) != kept_in_rows(c)) return false;
     }
     return true;
 }();
 static_assert(sets_are_exact);
 static_assert(noise_strings.size() <= 8);
+
+/// For each set of places among eight (bit k for place k), the places in
+/// order, then zeros: the byte shuffle that moves those bytes to the front.
+constexpr std::array<std::array<unsigned char, 8>, 256> to_front = [] {
+    std::array<std::array<unsigned char, 8>, 256> shuffles{};
+    for (unsigned places = 0; places < 256; ++places) {
+        unsigned char at = 0;
+        for (unsigned char k = 0; k < 8; ++k) {
+            if (places >> k & 1) shuffles[places][at++] = k;
+        }
+    }
+    return shuffles;
+}();
 
 /// A NibbleSet in vector registers, each table in both lanes.
 struct NibbleTables {
@@ -246,54 +241,70 @@ NORDTEXT_TARGET_AVX2 inline std::uint32_t zero_bytes(__m256i v) {
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
-/// Thirty-two bytes at a time: those all clean move down whole; in the
-/// others the bytes in front of the first that is not clean move down whole
-/// and the rest go byte by byte. The last bytes, short of a step, are
-/// looked at in the step that ends with them.
-NORDTEXT_TARGET_AVX2 std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size) {
-    const NibbleTables clean = tables_of(clean_set);
+/// Moves the bytes among the 32 at `step` that `keep` marks (bit k for
+/// byte k) to `to`, in order, eight places at a time; returns how many.
+/// Writes up to 32 bytes from `to`.
+NORDTEXT_TARGET_AVX2 inline std::size_t move_kept(const unsigned char* step, std::uint32_t keep,
+                                                  unsigned char* to) {
+    std::size_t moved = 0;
+    for (int eighth = 0; eighth < 4; ++eighth) {
+        const unsigned places = keep >> (8 * eighth) & 0xFF;
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(step + 8 * eighth));
+        const __m128i order =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to_front[places].data()));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + moved), _mm_shuffle_epi8(bytes, order));
+        moved += static_cast<std::size_t>(std::popcount(places));
+    }
+    return moved;
+}
+
+/// Thirty-two bytes at a time: those all kept move down whole, the others
+/// through a shuffle for each eight; each step is written at or below
+/// where it was read, over bytes already read. The last bytes, short of a
+/// step, go through a copy, so that nothing is written past them.
+template <bool rows>
+NORDTEXT_TARGET_AVX2 std::size_t keep_avx2(unsigned char* bytes, std::size_t size) {
+    const NibbleTables kept_set = tables_of(rows ? clean_rows_set : clean_set);
     std::size_t kept = 0;
     std::size_t i = 0;
     for (; i + 32 <= size; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        // Stored at or below where they were read, over bytes already read.
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + kept), v);
-        const std::uint32_t unclean = zero_bytes(look_up(clean, halves_of(v)));
-        if (unclean == 0) {
+        const std::uint32_t dropped = zero_bytes(look_up(kept_set, halves_of(v)));
+        if (dropped == 0) {
             kept += 32;
             continue;
         }
-        // The store may have reached bytes of this step not yet looked at:
-        // the rest comes from the step as it was read.
         alignas(32) unsigned char step[32];
         _mm256_store_si256(reinterpret_cast<__m256i*>(step), v);
-        kept += static_cast<std::size_t>(std::countr_zero(unclean));
-        for (std::size_t k = static_cast<std::size_t>(std::countr_zero(unclean)); k < 32; ++k) {
-            if (in_clean_set(step[k])) bytes[kept++] = step[k];
-        }
-    }
-    if (size < 32) {
-        // A short row looked at in one step over a copy: often all clean.
-        alignas(32) unsigned char padded[32] = {};
-        std::memcpy(padded, bytes, size);
-        const std::uint32_t unclean =
-            zero_bytes(look_up(
-                clean, halves_of(_mm256_load_si256(reinterpret_cast<const __m256i*>(padded))))) &
-            ((std::uint32_t{1} << size) - 1);
-        if (unclean == 0) return size;
-        return keep_clean_from(bytes, static_cast<std::size_t>(std::countr_zero(unclean)), size,
-                               static_cast<std::size_t>(std::countr_zero(unclean)));
+        kept += move_kept(step, ~dropped, bytes + kept);
     }
     if (i < size) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + size - 32));
-        // Only the places from i on are new.
-        const std::uint32_t unclean = zero_bytes(look_up(clean, halves_of(v))) >> (32 - (size - i));
-        const std::size_t first =
-            unclean == 0 ? size - i : static_cast<std::size_t>(std::countr_zero(unclean));
-        std::memmove(bytes + kept, bytes + i, first);
-        return keep_clean_from(bytes, i + first, size, kept + first);
+        alignas(32) unsigned char step[32] = {};
+        std::memcpy(step, bytes + i, size - i);
+        const std::uint32_t real = (std::uint32_t{1} << (size - i)) - 1;
+        const std::uint32_t keep =
+            ~zero_bytes(
+                look_up(kept_set, halves_of(_mm256_load_si256(reinterpret_cast<__m256i*>(step))))) &
+            real;
+        if (keep == real) {
+            std::memcpy(bytes + kept, step, size - i);
+            return kept + (size - i);
+        }
+        alignas(32) unsigned char moved[32];
+        const std::size_t count = move_kept(step, keep, moved);
+        std::memcpy(bytes + kept, moved, count);
+        kept += count;
     }
-    return keep_clean_from(bytes, i, size, kept);
+    return kept;
+}
+
+NORDTEXT_TARGET_AVX2 std::size_t keep_clean_avx2(unsigned char* bytes, std::size_t size) {
+    return keep_avx2<false>(bytes, size);
+}
+
+NORDTEXT_TARGET_AVX2 std::size_t keep_clean_rows_avx2(unsigned char* bytes, std::size_t size) {
+    return keep_avx2<true>(bytes, size);
 }
 
 /// Where a noise string starts among the 32 places from `at` (33 bytes are
@@ -308,65 +319,35 @@ NORDTEXT_TARGET_AVX2 inline std::uint32_t noise_string_places(const unsigned cha
 
 /// Thirty-two places at a time, each byte and the next looked up among the
 /// halves of the noise strings; the last places, short of a step, in the
-/// step that ends with them.
-NORDTEXT_TARGET_AVX2 bool holds_noise_string_avx2(const unsigned char* bytes, std::size_t size) {
+/// step that ends with them, whose places in front were found clear.
+NORDTEXT_TARGET_AVX2 std::size_t find_noise_string_avx2(const unsigned char* bytes,
+                                                        std::size_t size) {
     const NibbleTables first = tables_of(noise_first);
     const NibbleTables second = tables_of(noise_second);
     if (size < 33) {
         // One step over a copy with room after it; only real places count.
-        if (size < 2) return false;
+        if (size < 2) return size;
         alignas(32) unsigned char padded[64] = {};
         std::memcpy(padded, bytes, size);
         const std::uint32_t starts = (std::uint32_t{1} << (size - 1)) - 1;
-        return (noise_string_places(padded, first, second) & starts) != 0;
+        const std::uint32_t found = noise_string_places(padded, first, second) & starts;
+        return found == 0 ? size : static_cast<std::size_t>(std::countr_zero(found));
     }
     std::size_t i = 0;
     for (; i + 33 <= size; i += 32) {
-        if (noise_string_places(bytes + i, first, second) != 0) return true;
-    }
-    // Noise strings may still start at the places from size - 33 to size - 2.
-    return i + 1 < size && noise_string_places(bytes + size - 33, first, second) != 0;
-}
-
-/// Thirty-two bytes at a time, each looked up by its two halves: a byte is
-/// flagged exactly when find_noise() stops there, so the first flag is the
-/// answer.
-/// Noise at each of the 32 places from `at` (33 bytes are read), one bit a
-/// place.
-NORDTEXT_TARGET_AVX2 inline std::uint32_t noise_places(const unsigned char* at,
-                                                       const NibbleTables& passed,
-                                                       const NibbleTables& first,
-                                                       const NibbleTables& second) {
-    const Halves v = halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
-    const Halves next = halves_of(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1)));
-    const std::uint32_t not_passed = zero_bytes(look_up(passed, v));
-    const std::uint32_t no_pair =
-        zero_bytes(_mm256_and_si256(look_up(first, v), look_up(second, next)));
-    return not_passed | ~no_pair;
-}
-
-NORDTEXT_TARGET_AVX2 std::size_t find_noise_avx2(const unsigned char* bytes, std::size_t size) {
-    const NibbleTables passed = tables_of(passed_set);
-    const NibbleTables first = tables_of(noise_first);
-    const NibbleTables second = tables_of(noise_second);
-    std::size_t i = 0;
-    for (; i + 33 <= size; i += 32) {
-        if (const std::uint32_t found = noise_places(bytes + i, passed, first, second);
-            found != 0) {
+        if (const std::uint32_t found = noise_string_places(bytes + i, first, second); found != 0) {
             return i + static_cast<std::size_t>(std::countr_zero(found));
         }
     }
-    if (i < size && size >= 33) {
-        // The rest in one more step that overlaps places already found
-        // clean; only the last byte is left.
+    // Noise strings may still start at the places from i to size - 2.
+    if (i + 1 < size) {
         const std::size_t at = size - 33;
-        if (const std::uint32_t found = noise_places(bytes + at, passed, first, second);
+        if (const std::uint32_t found = noise_string_places(bytes + at, first, second);
             found != 0) {
             return at + static_cast<std::size_t>(std::countr_zero(found));
         }
-        i = size - 1;
     }
-    return find_noise_from(bytes, i, size);
+    return size;
 }
 
 #endif
@@ -379,30 +360,30 @@ constinit const KernelForms<KeepClean, 3> keep_clean_forms{{
     {"AVX2", NORDTEXT_AVX2_FORM(keep_clean_avx2), Needs::avx2},
 }};
 
-constinit const KernelForms<FindNoise, 3> find_noise_forms{{
-    {"scalar", find_noise_scalar, Needs::nothing},
-    {"SSE2", NORDTEXT_SSE2_FORM(find_noise_sse2), Needs::sse2},
-    {"AVX2", NORDTEXT_AVX2_FORM(find_noise_avx2), Needs::avx2},
+constinit const KernelForms<KeepClean, 3> keep_clean_rows_forms{{
+    {"scalar", keep_clean_rows_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(keep_clean_rows_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(keep_clean_rows_avx2), Needs::avx2},
 }};
 
-constinit const KernelForms<HoldsNoiseString, 3> holds_noise_string_forms{{
-    {"scalar", holds_noise_string_scalar, Needs::nothing},
-    {"SSE2", NORDTEXT_SSE2_FORM(holds_noise_string_sse2), Needs::sse2},
-    {"AVX2", NORDTEXT_AVX2_FORM(holds_noise_string_avx2), Needs::avx2},
+constinit const KernelForms<FindNoiseString, 3> find_noise_string_forms{{
+    {"scalar", find_noise_string_scalar, Needs::nothing},
+    {"SSE2", NORDTEXT_SSE2_FORM(find_noise_string_sse2), Needs::sse2},
+    {"AVX2", NORDTEXT_AVX2_FORM(find_noise_string_avx2), Needs::avx2},
 }};
-
-std::size_t find_noise(const unsigned char* bytes, std::size_t size) {
-    static FindNoise* const fastest_form = fastest(find_noise_forms);
-    return fastest_form(bytes, size);
-}
 
 std::size_t keep_clean(unsigned char* bytes, std::size_t size) {
     static KeepClean* const fastest_form = fastest(keep_clean_forms);
     return fastest_form(bytes, size);
 }
 
-bool holds_noise_string(const unsigned char* bytes, std::size_t size) {
-    static HoldsNoiseString* const fastest_form = fastest(holds_noise_string_forms);
+std::size_t keep_clean_rows(unsigned char* bytes, std::size_t size) {
+    static KeepClean* const fastest_form = fastest(keep_clean_rows_forms);
+    return fastest_form(bytes, size);
+}
+
+std::size_t find_noise_string(const unsigned char* bytes, std::size_t size) {
+    static FindNoiseString* const fastest_form = fastest(find_noise_string_forms);
     return fastest_form(bytes, size);
 }
 

@@ -1,7 +1,6 @@
 // BKSWEEP: cleans a captured terminal log: replays its backspaces and, on
 // request, removes line noise.
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
@@ -10,7 +9,6 @@
 
 #include "converters/bksweep/row_filters.h"
 #include "converters/frame/converter_frame.h"
-#include "kernels/noise_finder.h"
 
 namespace nordtext::bksweep {
 namespace {
@@ -80,36 +78,18 @@ void sweep_row(std::string_view row, const SwitchFlags& flags, Row& out) {
     if (flags[noise]) filter_noise(out);
 }
 
-// Rows without a backspace (and, with "/n", without noise) come out as
-// they went in.
-std::size_t sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
-    // The stretch is searched a piece at a time for a backspace (or, with
-    // "/n", for a backspace or noise, in one search), the pieces growing
-    // from the length of a longest row: the search reads not far past the
-    // first row that needs the row step, so a text where every row does (a log full of
-    // backspaces, or of noise) is not read again for each of them, and a
-    // clean stretch takes few pieces.
-    std::size_t piece = Row::capacity + 1;  // about one longest row
-    // Pieces overlap by all but one byte of the longest noise string, so
-    // that one across a cut is still found whole.
-    constexpr std::size_t overlap =
-        std::max_element(noise_strings.begin(), noise_strings.end(),
-                         [](std::string_view a, std::string_view b) { return a.size() < b.size(); })
-            ->size() -
-        1;
-    for (std::size_t at = 0;;) {
-        const std::size_t end = std::min(rows.size(), at + piece);
-        std::size_t stop = end;
-        if (flags[noise]) {
-            stop = at + find_noise(rows.data() + at, end - at);
-        } else if (const void* found = std::memchr(rows.data() + at, '\b', end - at)) {
-            stop = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data());
-        }
-        if (stop < end) return whole_rows_before(rows, stop);
-        if (end == rows.size()) return rows.size();
-        at = end - overlap;
-        piece *= 8;
+// Rows without a backspace are taken here: without "/n" they come out as
+// they went in, and with it the noise filter goes over them all at once.
+// A row with a backspace takes the row step, which replays the backspaces
+// before the noise filter looks at the row.
+TranslatedRows sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
+    std::size_t size = rows.size();
+    if (const void* found = std::memchr(rows.data(), '\b', size)) {
+        size = whole_rows_before(
+            rows, static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data()));
     }
+    if (!flags[noise]) return {size, size};
+    return {size, filter_noise_in_rows(rows.first(size))};
 }
 
 constexpr Converter converter{

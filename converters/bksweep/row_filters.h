@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "support/row.h"
@@ -50,5 +51,11 @@ void delete_all(std::string_view pattern, Row& row);
 /// turn. A string formed by removing a later entry stays when its own entry
 /// has already had its turn. Works in place.
 void filter_noise(Row& row);
+
+/// filter_noise() on each row of a stretch of rows at once, in place: every
+/// row ended by CR LF, with no other CR, and shorter than 255 bytes. The
+/// rows stay in order, each still ended by CR LF; returns the stretch's new
+/// length.
+std::size_t filter_noise_in_rows(std::span<unsigned char> rows);
 
 }  // namespace nordtext

@@ -69,9 +69,9 @@ void translate(std::string_view row, const SwitchFlags&, Row& out) {
 }
 
 // A row keeps its length and its line end: every row is plain.
-std::size_t translate_plain(std::span<unsigned char> rows, const SwitchFlags&) {
+TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags&) {
     translate_dropnord(rows.data(), rows.size());
-    return rows.size();
+    return {rows.size(), rows.size()};
 }
 
 constexpr Converter converter{

@@ -96,14 +96,14 @@ TranslatedRows translate_rows_in_place(const Converter& converter, const SwitchF
     TranslatedRows done;
     unsigned char* const bytes = rows.data();
     while (done.taken < rows.size()) {
-        if (const std::size_t size =
+        if (const TranslatedRows fast =
                 converter.translate_plain_rows(rows.subspan(done.taken), flags);
-            size > 0) {
+            fast.taken > 0) {
             if (done.written != done.taken) {
-                std::memmove(bytes + done.written, bytes + done.taken, size);
+                std::memmove(bytes + done.written, bytes + done.taken, fast.written);
             }
-            done.taken += size;
-            done.written += size;
+            done.taken += fast.taken;
+            done.written += fast.written;
             continue;
         }
         // Plain rows hold no CR but the one of their line end.

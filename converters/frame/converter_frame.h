@@ -37,6 +37,12 @@ struct CopyRules {
     bool report_failed_close = false;
 };
 
+/// The rows of a stretch taken and the bytes they became.
+struct TranslatedRows {
+    std::size_t taken = 0;
+    std::size_t written = 0;
+};
+
 struct Converter {
     /// The program name used in every text.
     std::string_view name;
@@ -61,11 +67,12 @@ struct Converter {
     void (*translate_row)(std::string_view row, const SwitchFlags& flags, Row& out);
     /// The fast path, may be null: translates in place a stretch of whole
     /// rows, each ended by CR LF and within the row limit (and shorter than
-    /// 255 bytes), as far as translate_row() would give the same bytes with
-    /// the same length; returns how many bytes from the start it handled, a
-    /// whole number of rows (whole_rows_before() finds the cut), 0 when the
+    /// 255 bytes), from the front, as far as translate_row() would give the
+    /// same bytes and no row grows; returns the rows it took (a whole
+    /// number of them: whole_rows_before() finds the cut) and the bytes they
+    /// became, at the front, each row ended by CR LF; nothing taken when the
     /// first row needs translate_row().
-    std::size_t (*translate_plain_rows)(std::span<unsigned char> rows, const SwitchFlags& flags);
+    TranslatedRows (*translate_plain_rows)(std::span<unsigned char> rows, const SwitchFlags& flags);
 };
 
 /// True when a row of a stretch of plain rows ends right in front of byte
@@ -87,12 +94,6 @@ inline std::size_t whole_rows_before(std::span<const unsigned char> rows, std::s
     }
     return at;
 }
-
-/// The rows of a stretch taken and the bytes they became.
-struct TranslatedRows {
-    std::size_t taken = 0;
-    std::size_t written = 0;
-};
 
 /// Translates a stretch of plain rows in place, from the front: the rows
 /// translate_plain_rows() takes, and between them single rows through

@@ -85,7 +85,7 @@ void translate(std::string_view row, const SwitchFlags& flags, Row& out) {
 
 // Rows without a "<" or "^" need no sequence replaced: the character step
 // is all there is to them, and it keeps their length.
-std::size_t translate_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
+TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
     std::size_t size = rows.size();
     for (auto [on, start] : {std::pair{flags[vax], '<'}, std::pair{flags[caret], '^'}}) {
         if (!on) continue;
@@ -96,7 +96,7 @@ std::size_t translate_plain(std::span<unsigned char> rows, const SwitchFlags& fl
         }
     }
     translate_bytes(rows.data(), size, flags[control]);
-    return size;
+    return {size, size};
 }
 
 constexpr Converter converter{

@@ -75,13 +75,15 @@ TEST(WholeRowsBefore, CutsAtTheLastCrLfInFront) {
 void edit_row(std::string_view row, const SwitchFlags&, Row& out) {
     std::string edited;
     for (char c : row) {
-        if (c == 'x') continue;
+        if (c == 'x' || c == 'z') continue;
         edited += c == 'a' ? std::string("A") : c == 'y' ? std::string("yy") : std::string(1, c);
     }
     out.assign(edited);
 }
 
-std::size_t edit_plain_rows(std::span<unsigned char> rows, const SwitchFlags&) {
+// Takes the rows in front of the first "x" or "y" itself: their "z"s go, so
+// that they shrink, and their "a"s become "A".
+TranslatedRows edit_plain_rows(std::span<unsigned char> rows, const SwitchFlags&) {
     std::size_t size = rows.size();
     for (std::size_t at = 0; at < rows.size(); ++at) {
         if (rows[at] == 'x' || rows[at] == 'y') {
@@ -89,10 +91,11 @@ std::size_t edit_plain_rows(std::span<unsigned char> rows, const SwitchFlags&) {
             break;
         }
     }
+    std::size_t written = 0;
     for (std::size_t at = 0; at < size; ++at) {
-        if (rows[at] == 'a') rows[at] = 'A';
+        if (rows[at] != 'z') rows[written++] = rows[at] == 'a' ? 'A' : rows[at];
     }
-    return size;
+    return {size, written};
 }
 
 TEST(TranslateRowsInPlace, RowsThatChangeMoveDownUntilOneWouldGrow) {
@@ -109,8 +112,10 @@ TEST(TranslateRowsInPlace, RowsThatChangeMoveDownUntilOneWouldGrow) {
         {"axb\r\ncd\r\nxx\r\nab\r\n", "Ab\r\ncd\r\n\r\nAb\r\n", 17},
         {"xa\r\nxxa\r\nxxxa\r\n", "A\r\nA\r\nA\r\n", 15},
         {"ab\r\nay\r\ncd\r\n", "Ab\r\n", 4},  // the row that grows stops it
-        {"xy\r\nz\r\n", "yy\r\nz\r\n", 7},    // as long as before: taken
+        {"xy\r\nz\r\n", "yy\r\n\r\n", 7},     // as long as before: taken
         {"y\r\n", "", 0},
+        // Rows the fast path shrinks, and a row step between them.
+        {"zaz\r\nxb\r\nzz\r\nc\r\n", "A\r\nb\r\n\r\nc\r\n", 16},
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> bytes(c.rows.begin(), c.rows.end());
@@ -245,87 +250,122 @@ TEST(FilterNoise, KeepsExactlyTheCleanBytes) {
 }
 
 // The character pass, on rows of mostly clean bytes with others strewn in,
-// so that whole clean stretches move down past dropped bytes.
+// so that whole clean stretches move down past dropped bytes; over a
+// stretch of rows, each ended by CR LF, the CRs stay too.
+template <bool rows>
+void check_keep_clean(KeepClean* keep) {
+    std::mt19937 random(4437);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        std::string expected;
+        const unsigned row_count = rows ? 1 + random() % 4 : 1;
+        for (unsigned row = 0; row < row_count; ++row) {
+            std::string text(random() % 256, '\0');
+            const unsigned strewn = random() % 4;  // one byte in 8, 16, 32 or 64 is any byte
+            for (char& c : text) {
+                c = random() % (8u << strewn) == 0 ? static_cast<char>(random())
+                                                   : static_cast<char>('a' + random() % 26);
+                if (rows && c == '\r') c = 'r';
+            }
+            for (char c : text) {
+                if (listed_clean(static_cast<unsigned char>(c))) expected += c;
+            }
+            bytes += text;
+            if (rows) {
+                bytes += "\r\n";
+                expected += "\r\n";
+            }
+        }
+        std::string kept = bytes;
+        kept.resize(keep(reinterpret_cast<unsigned char*>(kept.data()), kept.size()));
+        ASSERT_EQ(listed(expected), listed(kept)) << "bytes " << listed(bytes);
+    }
+}
+
 class KeepCleanForms : public test::FormTest<KeepClean> {};
 NORDTEXT_FOR_EACH_FORM(KeepCleanForms, keep_clean_forms);
 
 TEST_P(KeepCleanForms, KeepTheCleanBytesInOrder) {
-    std::mt19937 random(4437);
-    for (int round = 0; round < 2000; ++round) {
-        std::string row(random() % 256, '\0');
-        const unsigned strewn = random() % 4;  // one byte in 8, 16, 32 or 64 is any byte
-        for (char& c : row) {
-            c = random() % (8u << strewn) == 0 ? static_cast<char>(random())
-                                               : static_cast<char>('a' + random() % 26);
-        }
-        std::string expected;
-        for (char c : row) {
-            if (listed_clean(static_cast<unsigned char>(c))) expected += c;
-        }
-        std::string bytes = row;
-        const std::size_t kept =
-            form()(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size());
-        ASSERT_EQ(listed(expected), listed(std::string_view(bytes).substr(0, kept)))
-            << "row " << listed(row);
-    }
+    check_keep_clean<false>(form());
 }
 
-// Where the noise filter would first change a stretch of rows: each byte
-// value and each noise string, at places around the vector widths.
-class FindNoiseForms : public test::FormTest<FindNoise> {};
-NORDTEXT_FOR_EACH_FORM(FindNoiseForms, find_noise_forms);
+class KeepCleanRowsForms : public test::FormTest<KeepClean> {};
+NORDTEXT_FOR_EACH_FORM(KeepCleanRowsForms, keep_clean_rows_forms);
 
-TEST_P(FindNoiseForms, StopAtTheFirstNoise) {
-    const auto stops_at = [](int b) {
-        return b != '\r' && !(b == 10 || b == 12 || (b >= ' ' && b <= '}') || b == 132 ||
-                              b == 134 || b == 142 || b == 143 || b == 148 || b == 153);
-    };
-    constexpr std::size_t size = 80;
-    const std::size_t places[] = {0, 1, 15, 16, 31, 32, 33, 47, 48, 63, 64, 78, 79};
+TEST_P(KeepCleanRowsForms, KeepTheCleanBytesAndTheLineEndsInOrder) {
+    check_keep_clean<true>(form());
+}
+
+class FindNoiseStringForms : public test::FormTest<FindNoiseString> {};
+NORDTEXT_FOR_EACH_FORM(FindNoiseStringForms, find_noise_string_forms);
+
+// Each noise string, whole or broken, at places around the vector widths.
+TEST_P(FindNoiseStringForms, FindTheFirstNoiseStringWherever) {
     auto find = [&](const std::string& text) {
         return form()(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     };
     EXPECT_EQ(0u, find(""));
-    for (std::size_t at : places) {
-        for (int b = 0; b < 256; ++b) {
-            std::string text(size, 'a');
-            text[at] = static_cast<char>(b);
-            EXPECT_EQ(stops_at(b) ? at : size, find(text)) << "byte " << b << " at " << at;
-        }
-        for (std::string_view noise : noise_strings) {
-            std::string text(size, 'a');
-            text[at] = noise[0];
-            if (at + 1 < size) text[at + 1] = noise[1];
-            // Its first byte alone at the very end is no noise string.
-            const bool whole = at + 1 < size;
-            const bool first_stops = stops_at(static_cast<unsigned char>(noise[0]));
-            EXPECT_EQ(whole || first_stops ? at : size, find(text))
-                << listed(noise) << " at " << at;
-        }
-    }
-}
-
-class HoldsNoiseStringForms : public test::FormTest<HoldsNoiseString> {};
-NORDTEXT_FOR_EACH_FORM(HoldsNoiseStringForms, holds_noise_string_forms);
-
-// Each noise string, whole or broken, at places around the vector width.
-TEST_P(HoldsNoiseStringForms, FindEveryNoiseStringWherever) {
-    auto holds = [&](const std::string& text) {
-        return form()(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-    };
-    EXPECT_FALSE(holds(""));
-    for (std::size_t size : {1u, 2u, 16u, 17u, 18u, 40u}) {
-        EXPECT_FALSE(holds(std::string(size, 'w'))) << size;
+    for (std::size_t size : {1u, 2u, 16u, 17u, 18u, 32u, 33u, 34u, 40u, 64u, 65u, 80u}) {
+        EXPECT_EQ(size, find(std::string(size, 'w'))) << size;
         for (std::string_view noise : noise_strings) {
             for (std::size_t at = 0; at < size; ++at) {
                 std::string text(size, 'a');
                 text[at] = noise[0];
-                EXPECT_FALSE(holds(text)) << "half of " << listed(noise) << " at " << at;
+                EXPECT_EQ(size, find(text)) << "half of " << listed(noise) << " at " << at;
                 if (at + 1 == size) continue;
                 text[at + 1] = noise[1];
-                EXPECT_TRUE(holds(text)) << listed(noise) << " at " << at << " of " << size;
+                EXPECT_EQ(at, find(text)) << listed(noise) << " at " << at << " of " << size;
+                // A second one after it changes nothing.
+                if (at + 3 < size) {
+                    text[size - 2] = noise[0];
+                    text[size - 1] = noise[1];
+                    EXPECT_EQ(at, find(text)) << listed(noise) << " twice, first at " << at;
+                }
             }
         }
+    }
+}
+
+// The noise filter over a stretch of rows gives each row as it gives it
+// on its own: rows of clean text, rows with noise bytes, with noise
+// strings, and with noise strings that form once the bytes between their
+// halves are dropped.
+TEST(FilterNoiseInRows, GivesEachRowAsTheRowFilter) {
+    const std::vector<std::string> pieces = {
+        "plain text",
+        "",
+        "w3",
+        "x\x01D",
+        "a\x81"
+        "b",
+        "~~rr",
+        "\x86\x7fi",
+        "ww33",
+        "xDxD and w",
+        "3 ",
+        "\x84_\x84_",
+        "caf\x82",
+        "\x0c\b\n",
+        std::string(200, 'x'),
+    };
+    std::mt19937 random(91);
+    for (int round = 0; round < 500; ++round) {
+        std::string stretch;
+        std::string expected;
+        for (int k = 0; k < 1 + static_cast<int>(random() % 12); ++k) {
+            std::string text;
+            while (text.size() < 200 && random() % 3 != 0) text += pieces[random() % pieces.size()];
+            Row row(text);
+            filter_noise(row);
+            stretch += text + "\r\n";
+            expected += std::string(row.view()) + "\r\n";
+        }
+        std::vector<unsigned char> bytes(stretch.begin(), stretch.end());
+        const std::size_t size = filter_noise_in_rows(bytes);
+        ASSERT_EQ(
+            listed(expected),
+            listed(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size))))
+            << listed(stretch);
     }
 }
 
