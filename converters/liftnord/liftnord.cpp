@@ -87,15 +87,17 @@ unsigned char letter_at(const unsigned char* at, const std::array<std::uint64_t,
     return 0;
 }
 
+constexpr std::array<std::uint64_t, 6> vax_keys = keys_of<5>(vax_sequences);
+constexpr std::array<std::uint64_t, 6> caret_keys = keys_of<2>(caret_sequences);
+
 /// Replaces every occurrence of each sequence (all `length` bytes long) by
 /// its letter in one pass. The occurrences never overlap and a letter
 /// (above 127) is never part of a sequence, so this is what replacing
 /// sequence after sequence gives, for a row without a byte 0 (the
 /// placeholder of replace_all).
 template <std::size_t length>
-void replace_sequences(const std::array<std::string_view, 6>& sequences, char start, Row& row) {
+void replace_sequences(const std::array<std::uint64_t, 6>& keys, char start, Row& row) {
     static_assert(length >= 2 && length <= 9);
-    const std::array<std::uint64_t, 6> keys = keys_of<length>(sequences);
     unsigned char* bytes = row.data();
     const std::size_t size = row.size();
     std::size_t kept = 0;
@@ -114,45 +116,10 @@ void replace_sequences(const std::array<std::string_view, 6>& sequences, char st
     row.set_size(kept);
 }
 
-/// The row through the map, then replace_sequences() of the VAX sequences
-/// and then of the caret sequences, all in one pass: the map changes no
-/// byte of a sequence and makes none, a caret sequence holds no "<" and a
-/// VAX sequence no "^", and a letter put in is neither, nor a second byte of
-/// a caret sequence, so one pass from left to right over the row as read
-/// gives the same bytes. False, with `out` left unfinished, for a row with a
-/// byte 0, which goes the way of every sequence replaced on its own.
-bool map_and_replace_vax_and_caret(std::string_view row, const ByteMap& map, Row& out) {
-    static constexpr std::array<std::uint64_t, 6> vax_keys = keys_of<5>(vax_sequences);
-    static constexpr std::array<std::uint64_t, 6> caret_keys = keys_of<2>(caret_sequences);
-    const auto* in = reinterpret_cast<const unsigned char*>(row.data());
-    const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
-    unsigned char* bytes = out.data();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < size;) {
-        const unsigned char c = in[i];
-        unsigned char letter = 0;
-        if (c == '<' && size - i >= 5) {
-            letter = letter_at<5>(in + i, vax_keys);
-            if (letter != 0) i += 5;
-        } else if (c == '^' && size - i >= 2) {
-            letter = letter_at<2>(in + i, caret_keys);
-            if (letter != 0) i += 2;
-        }
-        if (letter != 0) {
-            bytes[kept++] = letter;
-            continue;
-        }
-        if (c == 0) return false;
-        bytes[kept++] = map[c];
-        ++i;
-    }
-    out.set_size(kept);
-    return true;
-}
-
 template <std::size_t length>
-void replace_each(const std::array<std::string_view, 6>& sequences, char start, Row& row) {
-    if (!holds(row, '\0')) return replace_sequences<length>(sequences, start, row);
+void replace_each(const std::array<std::string_view, 6>& sequences,
+                  const std::array<std::uint64_t, 6>& keys, char start, Row& row) {
+    if (!holds(row, '\0')) return replace_sequences<length>(keys, start, row);
     for (std::size_t j = 0; j < sequences.size(); ++j) replace_all(sequences[j], letters[j], row);
 }
 
@@ -167,21 +134,69 @@ static_assert(all_of_length(vax_sequences, 5) && all_of_length(caret_sequences, 
 
 }  // namespace
 
+std::size_t map_and_replace(const unsigned char* in, std::size_t size,
+                            const Translation& translation, Row& out, bool& starts) {
+    // The bytes that need more than the map: a line end, a byte 0 and the
+    // starts of sequences.
+    static constexpr std::array<bool, 256> special = [] {
+        std::array<bool, 256> marked{};
+        marked['\r'] = marked[0] = marked['<'] = marked['^'] = true;
+        return marked;
+    }();
+    const ByteMap& map = translation.control ? control_map : letter_map;
+    unsigned char* bytes = out.data();
+    std::size_t kept = 0;
+    starts = false;
+    std::size_t i = 0;
+    for (; i < size; ++i) {
+        const unsigned char c = in[i];
+        if (special[c]) {
+            if (c == '\r') break;
+            if (c == 0) return npos;
+            if (c == '<' && translation.vax) {
+                starts = true;
+                if (size - i >= 5) {
+                    if (const unsigned char letter = letter_at<5>(in + i, vax_keys); letter != 0) {
+                        bytes[kept++] = letter;
+                        i += 4;
+                        continue;
+                    }
+                }
+            } else if (c == '^' && translation.caret) {
+                starts = true;
+                if (size - i >= 2) {
+                    if (const unsigned char letter = letter_at<2>(in + i, caret_keys);
+                        letter != 0) {
+                        bytes[kept++] = letter;
+                        i += 1;
+                        continue;
+                    }
+                }
+            }
+        }
+        bytes[kept++] = map[c];
+    }
+    out.set_size(kept);
+    return i;
+}
+
 void translate_row(std::string_view row, const Translation& translation, Row& out) {
+    const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
     // Rows come here mostly because they hold a sequence: with both kinds
     // asked for, the one pass looks for them itself.
-    if (translation.vax && translation.caret &&
-        map_and_replace_vax_and_caret(row, translation.control ? control_map : letter_map, out)) {
+    if (bool starts = false; translation.vax && translation.caret &&
+                             map_and_replace(reinterpret_cast<const unsigned char*>(row.data()),
+                                             size, translation, out, starts) != npos) {
         return;
     }
-    const std::size_t size = row.size() < Row::capacity ? row.size() : Row::capacity;
     copy_through_map(reinterpret_cast<const unsigned char*>(row.data()), size, translation.control,
                      out.data());
     out.set_size(size);
     // Every VAX sequence starts with "<" and every caret sequence with "^":
     // rows without them need no search.
-    if (translation.vax && holds(out, '<')) replace_each<5>(vax_sequences, '<', out);
-    if (translation.caret && holds(out, '^')) replace_each<2>(caret_sequences, '^', out);
+    if (translation.vax && holds(out, '<')) replace_each<5>(vax_sequences, vax_keys, '<', out);
+    if (translation.caret && holds(out, '^'))
+        replace_each<2>(caret_sequences, caret_keys, '^', out);
 }
 
 void translate_bytes(unsigned char* bytes, std::size_t size, bool control) {

@@ -1,5 +1,6 @@
 // LIFTNORD: converts a 7-bit Scandinavian text file into code page 437.
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
@@ -84,7 +85,10 @@ void translate(std::string_view row, const SwitchFlags& flags, Row& out) {
 }
 
 // Rows without a "<" or "^" need no sequence replaced: the character step
-// is all there is to them, and it keeps their length.
+// is all there is to them, and it keeps their length. Rows with one, one
+// after another, each go through the one pass and move down; the first
+// row without one ends the run, so that the rows after it go the fast way
+// again.
 TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
     std::size_t size = rows.size();
     for (auto [on, start] : {std::pair{flags[vax], '<'}, std::pair{flags[caret], '^'}}) {
@@ -95,8 +99,25 @@ TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags&
                 static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data()));
         }
     }
-    translate_bytes(rows.data(), size, flags[control]);
-    return {size, size};
+    if (size > 0) {
+        translate_bytes(rows.data(), size, flags[control]);
+        return {size, size};
+    }
+    const Translation translation{flags[vax], flags[caret], flags[control]};
+    TranslatedRows done;
+    Row row;
+    for (bool starts = true; starts && done.taken < rows.size();) {
+        const std::size_t length = map_and_replace(
+            rows.data() + done.taken, std::min(rows.size() - done.taken, Row::capacity),
+            translation, row, starts);
+        if (length == npos) break;  // a byte 0: the row step takes it
+        std::memcpy(rows.data() + done.written, row.data(), row.size());
+        done.written += row.size();
+        rows[done.written++] = '\r';
+        rows[done.written++] = '\n';
+        done.taken += length + 2;
+    }
+    return done;
 }
 
 constexpr Converter converter{
