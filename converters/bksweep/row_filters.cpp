@@ -9,33 +9,39 @@
 namespace nordtext {
 
 void sweep_backspaces(Row& row) {
-    if (std::memchr(row.data(), 8, row.size()) == nullptr) return;
+    row.set_size(sweep_backspaces(row.data(), row.size()));
+}
+
+std::size_t sweep_backspaces(unsigned char* bytes, std::size_t size) {
+    const auto* first = static_cast<const unsigned char*>(std::memchr(bytes, 8, size));
+    if (first == nullptr) return size;
     // The write position never passes the read position, so the output can
-    // be built over the row itself.
-    unsigned char* bytes = row.data();
-    const std::size_t size = row.size();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        unsigned char c = bytes[i];
+    // be built over the bytes themselves; those in front of the first
+    // backspace stay where they are.
+    std::size_t kept = static_cast<std::size_t>(first - bytes);
+    for (std::size_t i = kept; i < size; ++i) {
+        const unsigned char c = bytes[i];
         if (c != 8) {
             bytes[kept++] = c;
         } else if (kept > 0) {
             --kept;
         }
     }
-    row.set_size(kept);
+    return kept;
 }
 
 void delete_all(std::string_view pattern, Row& row) {
+    row.set_size(delete_all(pattern, row.data(), row.size()));
+}
+
+std::size_t delete_all(std::string_view pattern, unsigned char* bytes, std::size_t size) {
     const std::size_t n = pattern.size();
-    if (n == 0 || row.size() < n) return;
-    // Builds the result from left to right over the row itself, removing an
-    // occurrence as soon as its last byte is written. The bytes written
-    // before hold no occurrence, so the first one to complete is the
-    // leftmost of the row as it then stands: the same removals, in the same
-    // order, as searching again from the start after each one.
-    unsigned char* bytes = row.data();
-    const std::size_t size = row.size();
+    if (n == 0 || size < n) return size;
+    // Builds the result from left to right over the bytes themselves,
+    // removing an occurrence as soon as its last byte is written. The bytes
+    // written before hold no occurrence, so the first one to complete is the
+    // leftmost of the bytes as they then stand: the same removals, in the
+    // same order, as searching again from the start after each one.
     const unsigned char last = static_cast<unsigned char>(pattern.back());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < size; ++i) {
@@ -45,14 +51,18 @@ void delete_all(std::string_view pattern, Row& row) {
             kept -= n;
         }
     }
-    row.set_size(kept);
+    return kept;
 }
 
 void filter_noise(Row& row) {
-    unsigned char* bytes = row.data();
-    row.set_size(keep_clean(bytes, row.size()));
-    if (find_noise_string(bytes, row.size()) == row.size()) return;
-    for (std::string_view noise : noise_strings) delete_all(noise, row);
+    row.set_size(filter_noise(row.data(), row.size()));
+}
+
+std::size_t filter_noise(unsigned char* bytes, std::size_t size) {
+    size = keep_clean(bytes, size);
+    if (find_noise_string(bytes, size) == size) return size;
+    for (std::string_view noise : noise_strings) size = delete_all(noise, bytes, size);
+    return size;
 }
 
 std::size_t filter_noise_in_rows(std::span<unsigned char> rows) {
@@ -68,7 +78,6 @@ std::size_t filter_noise_in_rows(std::span<unsigned char> rows) {
     // each lies inside a row.
     std::size_t written = 0;  // the rows in front of this are done
     std::size_t from = 0;     // the bytes from here on are not yet looked at
-    Row row;
     for (;;) {
         const std::size_t found = from + find_noise_string(bytes + from, size - from);
         if (found == size) break;
@@ -81,12 +90,9 @@ std::size_t filter_noise_in_rows(std::span<unsigned char> rows) {
         const std::size_t end = static_cast<std::size_t>(
             static_cast<const unsigned char*>(std::memchr(bytes + found, '\r', size - found)) -
             bytes);
-        std::memmove(bytes + written, bytes + from, start - from);
-        written += start - from;
-        row.assign(std::string_view(reinterpret_cast<const char*>(bytes + start), end - start));
-        filter_noise(row);
-        std::memcpy(bytes + written, row.data(), row.size());
-        written += row.size();
+        const std::size_t length = filter_noise(bytes + start, end - start);
+        std::memmove(bytes + written, bytes + from, start + length - from);
+        written += start + length - from;
         from = end;
     }
     std::memmove(bytes + written, bytes + from, size - from);

@@ -16,6 +16,8 @@ namespace nordtext {
 /// the result, which is never longer than the row. Works in place, in one
 /// pass.
 void sweep_backspaces(Row& row);
+/// The same on `size` bytes in place; returns the length of the result.
+std::size_t sweep_backspaces(unsigned char* bytes, std::size_t size);
 
 /// The two-byte strings that line noise leaves in captured logs, in the
 /// order in which filter_noise() removes them and the help screen lists
@@ -45,12 +47,16 @@ constexpr bool in_clean_set(unsigned char c) {
 /// goes as well. Matching is byte by byte, case and all. An empty pattern
 /// never occurs.
 void delete_all(std::string_view pattern, Row& row);
+/// The same on `size` bytes in place; returns the length of the result.
+std::size_t delete_all(std::string_view pattern, unsigned char* bytes, std::size_t size);
 
 /// Cleans line noise out of a row: drops every byte that is not
 /// in_clean_set(), then applies delete_all() with each of noise_strings in
 /// turn. A string formed by removing a later entry stays when its own entry
 /// has already had its turn. Works in place.
 void filter_noise(Row& row);
+/// The same on `size` bytes in place; returns the length of the result.
+std::size_t filter_noise(unsigned char* bytes, std::size_t size);
 
 /// filter_noise() on each row of a stretch of rows at once, in place: every
 /// row ended by CR LF, with no other CR, and shorter than 255 bytes. The
