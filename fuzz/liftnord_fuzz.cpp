@@ -4,6 +4,7 @@
 // the character step on its own (the converters' fast path) on random
 // lengths and alignments, and the maps themselves.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -80,6 +81,27 @@ void run(const std::uint8_t* data, std::size_t size) {
         check_bytes(std::string("translate_row") + (vax ? " /v" : "") + (caret ? " /c" : "") +
                         (control ? " /o" : "") + " of " + shown(row),
                     model::liftnord_row(row, vax, caret, control), out.view());
+
+        // The one pass over the front row of a stretch, as the fast path
+        // takes it: the row up to its first CR, the line end and more rows
+        // after it; a row with a byte 0 is left to translate_row().
+        const std::string front = row.substr(0, std::min(row.find('\r'), std::size_t{248}));
+        const std::string stretch = front + "\r\n" + row;
+        bool starts = false;
+        const std::size_t length =
+            liftnord::map_and_replace(reinterpret_cast<const unsigned char*>(stretch.data()),
+                                      std::min(stretch.size(), Row::capacity), true,
+                                      liftnord::Translation{vax, caret, control}, out, starts);
+        if (front.find('\0') != std::string::npos) {
+            check_value("map_and_replace of a front row with a byte 0", liftnord::npos, length);
+            continue;
+        }
+        check_value("map_and_replace: the front row's length", front.size(), length);
+        check_bytes("map_and_replace of the front row " + shown(front),
+                    model::liftnord_row(front, vax, caret, control), out.view());
+        const bool holds_start = (vax && front.find('<') != std::string::npos) ||
+                                 (caret && front.find('^') != std::string::npos);
+        check_value("map_and_replace: a start in " + shown(front), holds_start, starts);
     }
 
     for (bool control : {false, true}) {

@@ -134,7 +134,7 @@ static_assert(all_of_length(vax_sequences, 5) && all_of_length(caret_sequences, 
 
 }  // namespace
 
-std::size_t map_and_replace(const unsigned char* in, std::size_t size,
+std::size_t map_and_replace(const unsigned char* in, std::size_t size, bool to_line_end,
                             const Translation& translation, Row& out, bool& starts) {
     // The bytes that need more than the map: a line end, a byte 0 and the
     // starts of sequences.
@@ -151,7 +151,7 @@ std::size_t map_and_replace(const unsigned char* in, std::size_t size,
     for (; i < size; ++i) {
         const unsigned char c = in[i];
         if (special[c]) {
-            if (c == '\r') break;
+            if (c == '\r' && to_line_end) break;
             if (c == 0) return npos;
             if (c == '<' && translation.vax) {
                 starts = true;
@@ -186,7 +186,7 @@ void translate_row(std::string_view row, const Translation& translation, Row& ou
     // asked for, the one pass looks for them itself.
     if (bool starts = false; translation.vax && translation.caret &&
                              map_and_replace(reinterpret_cast<const unsigned char*>(row.data()),
-                                             size, translation, out, starts) != npos) {
+                                             size, false, translation, out, starts) != npos) {
         return;
     }
     copy_through_map(reinterpret_cast<const unsigned char*>(row.data()), size, translation.control,

@@ -108,7 +108,7 @@ TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags&
     Row row;
     for (bool starts = true; starts && done.taken < rows.size();) {
         const std::size_t length = map_and_replace(
-            rows.data() + done.taken, std::min(rows.size() - done.taken, Row::capacity),
+            rows.data() + done.taken, std::min(rows.size() - done.taken, Row::capacity), true,
             translation, row, starts);
         if (length == npos) break;  // a byte 0: the row step takes it
         std::memcpy(rows.data() + done.written, row.data(), row.size());
