@@ -14,6 +14,7 @@
 #include "converters/bksweep/row_filters.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
+#include "kernels/backspace_sweep.h"
 #include "kernels/noise_finder.h"
 #include "support/row.h"
 
@@ -53,6 +54,16 @@ void run(const std::uint8_t* data, std::size_t size) {
     Row swept(row);
     sweep_backspaces(swept);
     check_bytes("sweep_backspaces of " + shown(row), model::sweep_backspaces(row), swept.view());
+    // Each form of the replay.
+    for_each_form(
+        "sweep_backspaces", sweep_backspaces_forms, [&](const KernelForm<SweepBackspaces>& form) {
+            std::unique_ptr<unsigned char[]> block(new unsigned char[row.size()]);
+            std::memcpy(block.get(), row.data(), row.size());
+            const std::size_t kept = form.function(block.get(), row.size());
+            check_bytes("sweep_backspaces (" + std::string(form.name) + ") of " + shown(row),
+                        model::sweep_backspaces(row),
+                        std::string_view(reinterpret_cast<const char*>(block.get()), kept));
+        });
 
     Row filtered(row);
     filter_noise(filtered);

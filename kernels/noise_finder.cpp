@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernels/compaction.h"
 #include "support/cpu.h"
 
 namespace nordtext {
@@ -195,19 +196,6 @@ constexpr bool sets_are_exact = [] {
 static_assert(sets_are_exact);
 static_assert(noise_strings.size() <= 8);
 
-/// For each set of places among eight (bit k for place k), the places in
-/// order, then zeros: the byte shuffle that moves those bytes to the front.
-constexpr std::array<std::array<unsigned char, 8>, 256> to_front = [] {
-    std::array<std::array<unsigned char, 8>, 256> shuffles{};
-    for (unsigned places = 0; places < 256; ++places) {
-        unsigned char at = 0;
-        for (unsigned char k = 0; k < 8; ++k) {
-            if (places >> k & 1) shuffles[places][at++] = k;
-        }
-    }
-    return shuffles;
-}();
-
 /// A NibbleSet in vector registers, each table in both lanes.
 struct NibbleTables {
     __m256i by_low;
@@ -241,23 +229,6 @@ NORDTEXT_TARGET_AVX2 inline std::uint32_t zero_bytes(__m256i v) {
         _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256())));
 }
 
-/// Moves the bytes among the 32 at `step` that `keep` marks (bit k for
-/// byte k) to `to`, in order, eight places at a time; returns how many.
-/// Writes up to 32 bytes from `to`.
-NORDTEXT_TARGET_AVX2 inline std::size_t move_kept(const unsigned char* step, std::uint32_t keep,
-                                                  unsigned char* to) {
-    std::size_t moved = 0;
-    for (int eighth = 0; eighth < 4; ++eighth) {
-        const unsigned places = keep >> (8 * eighth) & 0xFF;
-        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(step + 8 * eighth));
-        const __m128i order =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to_front[places].data()));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + moved), _mm_shuffle_epi8(bytes, order));
-        moved += static_cast<std::size_t>(std::popcount(places));
-    }
-    return moved;
-}
-
 /// Thirty-two bytes at a time: those all kept move down whole, the others
 /// through a shuffle for each eight; each step is written at or below
 /// where it was read, over bytes already read. The last bytes, short of a
@@ -277,7 +248,7 @@ NORDTEXT_TARGET_AVX2 std::size_t keep_avx2(unsigned char* bytes, std::size_t siz
         }
         alignas(32) unsigned char step[32];
         _mm256_store_si256(reinterpret_cast<__m256i*>(step), v);
-        kept += move_kept(step, ~dropped, bytes + kept);
+        kept += move_kept<4>(step, ~dropped, bytes + kept);
     }
     if (i < size) {
         alignas(32) unsigned char step[32] = {};
@@ -292,7 +263,7 @@ NORDTEXT_TARGET_AVX2 std::size_t keep_avx2(unsigned char* bytes, std::size_t siz
             return kept + (size - i);
         }
         alignas(32) unsigned char moved[32];
-        const std::size_t count = move_kept(step, keep, moved);
+        const std::size_t count = move_kept<4>(step, keep, moved);
         std::memcpy(bytes + kept, moved, count);
         kept += count;
     }

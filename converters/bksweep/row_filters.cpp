@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "kernels/backspace_sweep.h"
 #include "kernels/noise_finder.h"
 
 namespace nordtext {
@@ -13,21 +14,8 @@ void sweep_backspaces(Row& row) {
 }
 
 std::size_t sweep_backspaces(unsigned char* bytes, std::size_t size) {
-    const auto* first = static_cast<const unsigned char*>(std::memchr(bytes, 8, size));
-    if (first == nullptr) return size;
-    // The write position never passes the read position, so the output can
-    // be built over the bytes themselves; those in front of the first
-    // backspace stay where they are.
-    std::size_t kept = static_cast<std::size_t>(first - bytes);
-    for (std::size_t i = kept; i < size; ++i) {
-        const unsigned char c = bytes[i];
-        if (c != 8) {
-            bytes[kept++] = c;
-        } else if (kept > 0) {
-            --kept;
-        }
-    }
-    return kept;
+    static SweepBackspaces* const fastest_form = fastest(sweep_backspaces_forms);
+    return fastest_form(bytes, size);
 }
 
 void delete_all(std::string_view pattern, Row& row) {

@@ -10,6 +10,7 @@
 #include "converters/bksweep/row_filters.h"
 #include "converters/dropnord/dropnord_table.h"
 #include "converters/frame/converter_frame.h"
+#include "kernels/backspace_sweep.h"
 #include "kernels/dropnord_lookup.h"
 #include "kernels/noise_finder.h"
 #include "support/row.h"
@@ -219,6 +220,43 @@ TEST(SweepBackspaces, MatchesAnEditedScreenLine) {
         Row row(input);
         sweep_backspaces(row);
         ASSERT_EQ(screen, row.view()) << listed(input);
+    }
+}
+
+// Each form on lines of every mix: few backspaces or mostly backspaces,
+// runs of them longer than a vector step, lines that start with them.
+class SweepBackspacesForms : public test::FormTest<SweepBackspaces> {};
+NORDTEXT_FOR_EACH_FORM(SweepBackspacesForms, sweep_backspaces_forms);
+
+TEST_P(SweepBackspacesForms, MatchAnEditedScreenLine) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 4000; ++round) {
+        std::string input(random() % 300, '\0');
+        const unsigned share = 1 + random() % 12;  // backspaces in 16
+        const bool runs = random() % 4 == 0;
+        for (std::size_t at = 0; at < input.size(); ++at) {
+            if (random() % 16 < share) {
+                const std::size_t run = runs ? random() % 40 : 1;
+                for (std::size_t k = 0; k < run && at < input.size(); ++k) input[at++] = '\b';
+                --at;
+            } else {
+                input[at] = "ab\x7f\n\x88"[random() % 5];
+            }
+        }
+        std::string screen;
+        for (char c : input) {
+            if (c != '\b') {
+                screen += c;
+            } else if (!screen.empty()) {
+                screen.pop_back();
+            }
+        }
+        std::vector<unsigned char> bytes(input.begin(), input.end());
+        const std::size_t kept = form()(bytes.data(), bytes.size());
+        ASSERT_EQ(
+            listed(screen),
+            listed(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept))))
+            << listed(input);
     }
 }
 
