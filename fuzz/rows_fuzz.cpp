@@ -231,19 +231,32 @@ void check_index_forms(const std::string& text, Choices& choose) {
     bytes.resize((bytes.size() + cr_index_group - 1) / cr_index_group * cr_index_group, fill);
     const std::vector<std::uint64_t> expected = model::carriage_return_index(bytes);
     const std::size_t words = expected.size();
-    // Exactly as large as the bytes and the index, so that an access past
-    // either stops the run.
-    const std::vector<unsigned char> in(bytes.begin(), bytes.end());
+    // Exactly as large as the bytes, the byte after them and the index, so
+    // that an access past either stops the run.
+    const char after = choose.one_in(2) ? '\n' : 'a';
+    std::vector<unsigned char> in(bytes.begin(), bytes.end());
+    in.push_back(static_cast<unsigned char>(after));
+    IndexNotes expected_notes;
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        expected_notes.byte_zero = expected_notes.byte_zero || bytes[at] == '\0';
+        expected_notes.lone_carriage_return =
+            expected_notes.lone_carriage_return ||
+            (bytes[at] == '\r' && (at + 1 < bytes.size() ? bytes[at + 1] : after) != '\n');
+    }
     std::vector<std::uint64_t> index(words);
     for_each_form("CR index", index_carriage_returns_forms,
                   [&](const KernelForm<IndexCarriageReturns>& form) {
                       std::fill(index.begin(), index.end(), 0x5A5A5A5A5A5A5A5Au);
-                      form.function(in.data(), words, index.data());
+                      const IndexNotes notes = form.function(in.data(), words, index.data());
                       for (std::size_t w = 0; w < words; ++w) {
                           check_value(
                               "CR index " + std::string(form.name) + ", word " + std::to_string(w),
                               expected[w], index[w]);
                       }
+                      check_value("CR index " + std::string(form.name) + ": a lone CR",
+                                  expected_notes.lone_carriage_return, notes.lone_carriage_return);
+                      check_value("CR index " + std::string(form.name) + ": a byte 0",
+                                  expected_notes.byte_zero, notes.byte_zero);
                   });
     const std::size_t first = choose.between(0, words);
     const std::size_t count = choose.between(0, words - first);

@@ -16,14 +16,26 @@ namespace nordtext {
 /// The bytes that one word of the CR index stands for.
 inline constexpr std::size_t cr_index_group = 64;
 
+/// What indexing saw besides where the CRs are.
+struct IndexNotes {
+    /// Some CR is not followed by an LF.
+    bool lone_carriage_return = false;
+    /// Some byte is 0.
+    bool byte_zero = false;
+
+    bool operator==(const IndexNotes&) const = default;
+};
+
 /// Writes `words` words of the CR index of `bytes`: bit k of word w is set
 /// when byte cr_index_group * w + k is a CR. Reads cr_index_group * words
-/// bytes.
-void index_carriage_returns(const unsigned char* bytes, std::size_t words, std::uint64_t* index);
+/// bytes, and the byte after them, which it looks at only to tell whether
+/// a CR in front of it is followed by an LF.
+IndexNotes index_carriage_returns(const unsigned char* bytes, std::size_t words,
+                                  std::uint64_t* index);
 
 /// A loop that writes a CR index, as index_carriage_returns().
-using IndexCarriageReturns = void(const unsigned char* bytes, std::size_t words,
-                                  std::uint64_t* index);
+using IndexCarriageReturns = IndexNotes(const unsigned char* bytes, std::size_t words,
+                                        std::uint64_t* index);
 
 /// The forms behind index_carriage_returns(), each writing the same words:
 /// scalar, SSE2 and AVX2.

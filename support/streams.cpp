@@ -108,7 +108,8 @@ std::string_view InStream::next_row_from_new_block() {
 void InStream::index_carriage_returns() {
     const std::size_t words = (end_ + group - 1) / group;
     if (carriage_returns_.size() < words) carriage_returns_.resize(words);
-    nordtext::index_carriage_returns(buffer_.data(), words, carriage_returns_.data());
+    index_notes_ =
+        nordtext::index_carriage_returns(buffer_.data(), words, carriage_returns_.data());
     indexed_ = true;
 }
 
@@ -135,7 +136,7 @@ std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
     // changed were consumed.
     std::size_t at = next_ < plain_end_ && limit == plain_limit_ ? plain_end_ : next_;
     plain_limit_ = limit;
-    PlainRowCursor rows(buffer_.data(), carriage_returns_.data(), at, end_, limit);
+    PlainRowCursor rows(buffer_.data(), carriage_returns_.data(), index_notes_, at, end_, limit);
     rows.take_all();
     plain_end_ = at + rows.taken().size();
     return {buffer_.data() + next_, plain_end_ - next_};
@@ -145,7 +146,7 @@ PlainRowCursor InStream::plain_rows(std::size_t limit) {
     if (line_feed_may_follow_) settle_line_end();
     if (next_ == end_) refill();
     if (!indexed_ && next_ < end_) index_carriage_returns();
-    return {buffer_.data(), carriage_returns_.data(), next_, end_, limit};
+    return {buffer_.data(), carriage_returns_.data(), index_notes_, next_, end_, limit};
 }
 
 IndexedText::IndexedText(std::string_view text)
@@ -153,11 +154,11 @@ IndexedText::IndexedText(std::string_view text)
       crs_(whole_groups(text.size()) / InStream::group),
       size_(text.size()) {
     std::memcpy(bytes_.data(), text.data(), text.size());
-    nordtext::index_carriage_returns(bytes_.data(), crs_.size(), crs_.data());
+    notes_ = nordtext::index_carriage_returns(bytes_.data(), crs_.size(), crs_.data());
 }
 
 PlainRowCursor IndexedText::plain_rows(std::size_t limit) {
-    return {bytes_.data(), crs_.data(), 0, size_, limit};
+    return {bytes_.data(), crs_.data(), notes_, 0, size_, limit};
 }
 
 std::size_t InStream::take_empty_rows_from_here() {

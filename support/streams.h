@@ -34,17 +34,21 @@ class PlainRowCursor {
   public:
     /// The rows of `block` from byte `from` on, up to byte `end`; `crs` is
     /// the CR index of the block's whole groups (bits past `end` are not
-    /// looked at).
-    PlainRowCursor(unsigned char* block, const std::uint64_t* crs, std::size_t from,
-                   std::size_t end, std::size_t limit)
+    /// looked at), and `notes` what indexing them saw.
+    PlainRowCursor(unsigned char* block, const std::uint64_t* crs, IndexNotes notes,
+                   std::size_t from, std::size_t end, std::size_t limit)
         : block_(block),
           crs_(crs),
+          notes_(notes),
           from_(from),
           at_(from),
           end_(end),
           limit_(limit),
           word_(from / cr_index_group),
           bits_(from < end ? crs[word_] & (~std::uint64_t{0} << (from % cr_index_group)) : 0) {}
+
+    /// False when a byte 0 may stand in the block.
+    bool holds_no_byte_zero() const { return !notes_.byte_zero; }
 
     /// Takes the next row when it is plain: `row` is its first byte and
     /// `length` its length (the CR LF follows). False, with nothing taken,
@@ -64,6 +68,22 @@ class PlainRowCursor {
         std::size_t at = at_;
         std::size_t word = word_;
         std::uint64_t bits = bits_;
+        // Where every CR is followed by an LF, and rows within one group are
+        // all within the limit, a group's rows are taken together: only the
+        // first can be too long, and only the last can lack its LF.
+        if (!notes_.lone_carriage_return && limit_ >= cr_index_group) {
+            for (;;) {
+                while (bits == 0 && (word + 1) * cr_index_group < end_) bits = crs_[++word];
+                if (bits == 0) break;
+                const std::size_t base = word * cr_index_group;
+                const std::size_t first = base + static_cast<std::size_t>(std::countr_zero(bits));
+                const std::size_t last =
+                    base + cr_index_group - 1 - static_cast<std::size_t>(std::countl_zero(bits));
+                if (first - at > limit_ || last + 1 >= end_) break;
+                at = last + 2;
+                bits = 0;
+            }
+        }
         while (take_row(at, word, bits)) {
         }
         at_ = at;
@@ -93,6 +113,7 @@ class PlainRowCursor {
 
     unsigned char* block_;
     const std::uint64_t* crs_;
+    IndexNotes notes_;
     std::size_t from_;
     std::size_t at_;  // where the next row starts
     std::size_t end_;
@@ -121,6 +142,7 @@ class IndexedText {
   private:
     std::vector<unsigned char> bytes_;
     std::vector<std::uint64_t> crs_;
+    IndexNotes notes_;
     std::size_t size_;
 };
 
@@ -301,6 +323,7 @@ class InStream {
     // when rows are first read from a block, which makes finding the end of
     // each row cheap.
     std::vector<std::uint64_t> carriage_returns_;
+    IndexNotes index_notes_;
     bool indexed_ = false;
 };
 

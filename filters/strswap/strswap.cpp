@@ -40,9 +40,9 @@ inline void copy_short(unsigned char* to, std::string_view text) {
 }  // namespace
 
 std::size_t swap_plain_rows(std::span<unsigned char> rows, std::string_view search,
-                            std::string_view replacement, OutStream& out) {
+                            std::string_view replacement, OutStream& out, bool holds_no_byte_zero) {
     std::size_t size = rows.size();
-    if (const void* zero = std::memchr(rows.data(), 0, size)) {
+    if (const void* zero = holds_no_byte_zero ? nullptr : std::memchr(rows.data(), 0, size)) {
         // Plain rows hold no CR but their line ends: the row with the byte 0
         // starts after the last CR LF in front of it.
         const auto at =

@@ -21,8 +21,10 @@ std::size_t plain_row_limit(std::string_view search, std::string_view replacemen
 /// `search` replaced, each row followed by CR LF, as replace_all() does row
 /// by row; the bytes may be changed in place. Stops in front of the first
 /// row that holds a byte 0 (the placeholder needs that row on its own) and
-/// returns the length of the rows written.
+/// returns the length of the rows written; `holds_no_byte_zero` spares the
+/// search for one when it is known that there is none.
 std::size_t swap_plain_rows(std::span<unsigned char> rows, std::string_view search,
-                            std::string_view replacement, OutStream& out);
+                            std::string_view replacement, OutStream& out,
+                            bool holds_no_byte_zero = false);
 
 }  // namespace nordtext

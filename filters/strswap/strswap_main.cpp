@@ -42,7 +42,8 @@ int strswap(FilterRun& run) {
         run, PlainRows{.limit = plain_row_limit(search, replacement)},
         [&](PlainRowCursor& rows, OutStream& out) {
             rows.take_all();
-            return swap_plain_rows(rows.taken(), search, replacement, out);
+            return swap_plain_rows(rows.taken(), search, replacement, out,
+                                   rows.holds_no_byte_zero());
         },
         [&](std::string_view row, OutStream& out) {
             if (replace_all(search, replacement, row, replaced)) {

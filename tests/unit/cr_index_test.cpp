@@ -48,14 +48,51 @@ TEST_P(IndexCarriageReturnsForms, SetTheBitOfEveryCrAndOfNoOtherByte) {
     }
     for (const std::string& bytes : blocks) {
         const std::size_t words = bytes.size() / cr_index_group;
-        // Exactly as large as the block, so that a read past it shows; one
-        // word more in the index, which must stay as it was.
+        // Exactly as large as the block and the byte after it, so that a
+        // read past them shows; one word more in the index, which must stay
+        // as it was.
         std::vector<unsigned char> in(bytes.begin(), bytes.end());
+        in.push_back('\n');
         std::vector<std::uint64_t> index(words + 1, 0x5A5A5A5A5A5A5A5Au);
         form()(in.data(), words, index.data());
         EXPECT_EQ(0x5A5A5A5A5A5A5A5Au, index.back()) << words << " words";
         index.pop_back();
         EXPECT_EQ(plain_index(bytes), index) << words << " words";
+    }
+}
+
+// The notes: a CR without an LF after it, wherever it stands (the last one
+// looked at by the byte after the block), and a byte 0.
+TEST_P(IndexCarriageReturnsForms, NoteLoneCrsAndZeroBytes) {
+    struct Case {
+        std::string bytes;  // the block and the byte after it
+        IndexNotes notes;
+    };
+    std::vector<Case> cases = {
+        {std::string(128, 'a') + "\n", {false, false}},
+        {"", {false, false}},
+    };
+    for (std::size_t at : {0u, 1u, 31u, 32u, 63u, 64u, 95u, 126u, 127u}) {
+        std::string plain(128, 'a');
+        plain[at] = '\r';
+        std::string with_lf = plain + "\n";
+        with_lf[at + 1] = '\n';
+        cases.push_back({with_lf, {false, false}});
+        cases.push_back({plain + "a", {true, false}});
+        std::string zero = with_lf;
+        zero[at] = '\0';
+        cases.push_back({zero, {false, true}});
+    }
+    cases.back().bytes.back() = '\r';  // after the block: not looked at as a CR
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        std::vector<unsigned char> in(c.bytes.begin(), c.bytes.end());
+        const std::size_t words = in.size() / cr_index_group;
+        if (in.empty()) in.push_back('\n');
+        std::vector<std::uint64_t> index(words + 1);
+        const IndexNotes notes = form()(in.data(), words, index.data());
+        EXPECT_EQ(c.notes.lone_carriage_return, notes.lone_carriage_return) << "case " << k;
+        EXPECT_EQ(c.notes.byte_zero, notes.byte_zero) << "case " << k;
     }
 }
 
