@@ -144,38 +144,52 @@ std::size_t map_and_replace(const unsigned char* in, std::size_t size, bool to_l
         return marked;
     }();
     const ByteMap& map = translation.control ? control_map : letter_map;
+    // In locals: the bytes written could otherwise be the switches, for all
+    // the compiler knows.
+    const bool vax = translation.vax;
+    const bool caret = translation.caret;
     unsigned char* bytes = out.data();
     std::size_t kept = 0;
-    starts = false;
+    bool started = false;
     std::size_t i = 0;
     for (; i < size; ++i) {
         const unsigned char c = in[i];
         if (special[c]) {
-            if (c == '\r' && to_line_end) break;
-            if (c == 0) return npos;
-            if (c == '<' && translation.vax) {
-                starts = true;
-                if (size - i >= 5) {
-                    if (const unsigned char letter = letter_at<5>(in + i, vax_keys); letter != 0) {
-                        bytes[kept++] = letter;
-                        i += 4;
-                        continue;
+            // The starts of sequences first: in rows made of them they are
+            // nearly every special byte.
+            if (c == '<') {
+                if (vax) {
+                    started = true;
+                    if (size - i >= 5) {
+                        if (const unsigned char letter = letter_at<5>(in + i, vax_keys);
+                            letter != 0) {
+                            bytes[kept++] = letter;
+                            i += 4;
+                            continue;
+                        }
                     }
                 }
-            } else if (c == '^' && translation.caret) {
-                starts = true;
-                if (size - i >= 2) {
-                    if (const unsigned char letter = letter_at<2>(in + i, caret_keys);
-                        letter != 0) {
-                        bytes[kept++] = letter;
-                        i += 1;
-                        continue;
+            } else if (c == '^') {
+                if (caret) {
+                    started = true;
+                    if (size - i >= 2) {
+                        if (const unsigned char letter = letter_at<2>(in + i, caret_keys);
+                            letter != 0) {
+                            bytes[kept++] = letter;
+                            i += 1;
+                            continue;
+                        }
                     }
                 }
+            } else if (c == 0) {
+                return npos;
+            } else if (to_line_end) {
+                break;  // the CR of the line end
             }
         }
         bytes[kept++] = map[c];
     }
+    starts = started;
     out.set_size(kept);
     return i;
 }
