@@ -13,6 +13,7 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
 #include "kernels/control_map_copy.h"
+#include "kernels/sequence_replace.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {
@@ -81,27 +82,41 @@ void run(const std::uint8_t* data, std::size_t size) {
         check_bytes(std::string("translate_row") + (vax ? " /v" : "") + (caret ? " /c" : "") +
                         (control ? " /o" : "") + " of " + shown(row),
                     model::liftnord_row(row, vax, caret, control), out.view());
+    }
 
-        // The one pass over the front row of a stretch, as the fast path
-        // takes it: the row up to its first CR, the line end and more rows
-        // after it; a row with a byte 0 is left to translate_row().
-        const std::string front = row.substr(0, std::min(row.find('\r'), std::size_t{248}));
-        const std::string stretch = front + "\r\n" + row;
-        bool starts = false;
-        const std::size_t length =
-            liftnord::map_and_replace(reinterpret_cast<const unsigned char*>(stretch.data()),
-                                      std::min(stretch.size(), Row::capacity), true,
-                                      liftnord::Translation{vax, caret, control}, out, starts);
-        if (front.find('\0') != std::string::npos) {
-            check_value("map_and_replace of a front row with a byte 0", liftnord::npos, length);
-            continue;
+    // The sequences replaced in each form, over a stretch of rows made of
+    // the row, against replacing each sequence in turn; for bytes without a
+    // byte 0, as the replacement takes them.
+    if (row.find('\0') == std::string::npos) {
+        const std::string stretch = row + "\r\n" + row + "\r\n" + row;
+        for (unsigned kinds = 1; kinds < 4; ++kinds) {
+            const bool vax = kinds & 1;
+            const bool caret = kinds & 2;
+            // Each sequence in turn, searched again from the start after
+            // every replacement (the stretch is longer than a row).
+            std::string expected = stretch;
+            for (bool kind : {true, false}) {
+                if (kind ? !vax : !caret) continue;
+                const auto& sequences = kind ? liftnord::vax_sequences : liftnord::caret_sequences;
+                for (std::size_t j = 0; j < sequences.size(); ++j) {
+                    for (std::size_t at; (at = expected.find(sequences[j])) != std::string::npos;) {
+                        expected.replace(at, sequences[j].size(), liftnord::letters[j]);
+                    }
+                }
+            }
+            for_each_form(
+                "replace_sequences", replace_sequences_forms,
+                [&](const KernelForm<ReplaceSequences>& form) {
+                    std::unique_ptr<unsigned char[]> block(new unsigned char[stretch.size()]);
+                    std::memcpy(block.get(), stretch.data(), stretch.size());
+                    const std::size_t size = form.function(block.get(), stretch.size(), vax, caret);
+                    check_bytes("replace_sequences (" + std::string(form.name) + ")" +
+                                    (vax ? " /v" : "") + (caret ? " /c" : "") + " of " +
+                                    shown(stretch),
+                                expected,
+                                std::string_view(reinterpret_cast<const char*>(block.get()), size));
+                });
         }
-        check_value("map_and_replace: the front row's length", front.size(), length);
-        check_bytes("map_and_replace of the front row " + shown(front),
-                    model::liftnord_row(front, vax, caret, control), out.view());
-        const bool holds_start = (vax && front.find('<') != std::string::npos) ||
-                                 (caret && front.find('^') != std::string::npos);
-        check_value("map_and_replace: a start in " + shown(front), holds_start, starts);
     }
 
     for (bool control : {false, true}) {

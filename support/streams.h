@@ -210,6 +210,10 @@ class InStream {
     /// next row is not plain, or at the end of the input.
     std::span<unsigned char> peek_plain_rows(std::size_t limit);
 
+    /// True when it is known that no byte 0 stands in the buffered block,
+    /// once it was looked at for plain rows.
+    bool holds_no_byte_zero() const { return indexed_ && !index_notes_.byte_zero; }
+
     /// The plain rows at the front of the buffered input, as
     /// peek_plain_rows() finds them, one by one. Refills first when the
     /// buffer is used up. Nothing is consumed (consume_rows()). The bytes of

@@ -83,7 +83,7 @@ void sweep_row(std::string_view row, const SwitchFlags& flags, Row& out) {
 // another, are each swept (and filtered) where they stand and move down;
 // the first row without one ends the run, so that the rows after it go the
 // fast way again.
-TranslatedRows sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
+TranslatedRows sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags, bool) {
     std::size_t size = rows.size();
     if (const void* found = std::memchr(rows.data(), '\b', size)) {
         size = whole_rows_before(

@@ -69,7 +69,7 @@ void translate(std::string_view row, const SwitchFlags&, Row& out) {
 }
 
 // A row keeps its length and its line end: every row is plain.
-TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags&) {
+TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags&, bool) {
     translate_dropnord(rows.data(), rows.size());
     return {rows.size(), rows.size()};
 }

@@ -92,12 +92,13 @@ bool flag(const Converter& converter, const SwitchFlags& flags, std::string_view
 }  // namespace
 
 TranslatedRows translate_rows_in_place(const Converter& converter, const SwitchFlags& flags,
-                                       std::span<unsigned char> rows, Row& row) {
+                                       std::span<unsigned char> rows, Row& row,
+                                       bool holds_no_byte_zero) {
     TranslatedRows done;
     unsigned char* const bytes = rows.data();
     while (done.taken < rows.size()) {
         if (const TranslatedRows fast =
-                converter.translate_plain_rows(rows.subspan(done.taken), flags);
+                converter.translate_plain_rows(rows.subspan(done.taken), flags, holds_no_byte_zero);
             fast.taken > 0) {
             if (done.written != done.taken) {
                 std::memmove(bytes + done.written, bytes + done.taken, fast.written);
@@ -195,8 +196,8 @@ class CopyRun {
             while (!in.at_end_of_input()) {
                 if (fast) {
                     std::span<unsigned char> rows = in.peek_plain_rows(plain_limit);
-                    if (const TranslatedRows done =
-                            translate_rows_in_place(converter_, flags_, rows, row_);
+                    if (const TranslatedRows done = translate_rows_in_place(
+                            converter_, flags_, rows, row_, in.holds_no_byte_zero());
                         done.taken > 0) {
                         copy_plain_rows(in, rows.first(done.written), done.taken);
                         continue;

@@ -71,8 +71,10 @@ struct Converter {
     /// same bytes and no row grows; returns the rows it took (a whole
     /// number of them: whole_rows_before() finds the cut) and the bytes they
     /// became, at the front, each row ended by CR LF; nothing taken when the
-    /// first row needs translate_row().
-    TranslatedRows (*translate_plain_rows)(std::span<unsigned char> rows, const SwitchFlags& flags);
+    /// first row needs translate_row(). `holds_no_byte_zero` tells that no
+    /// byte 0 stands in the rows, when that is known.
+    TranslatedRows (*translate_plain_rows)(std::span<unsigned char> rows, const SwitchFlags& flags,
+                                           bool holds_no_byte_zero);
 };
 
 /// True when a row of a stretch of plain rows ends right in front of byte
@@ -102,7 +104,8 @@ inline std::size_t whole_rows_before(std::span<const unsigned char> rows, std::s
 /// then the translations of the rows in the first `taken`, one for one,
 /// each ended by CR LF. For a converter with translate_plain_rows().
 TranslatedRows translate_rows_in_place(const Converter& converter, const SwitchFlags& flags,
-                                       std::span<unsigned char> rows, Row& row);
+                                       std::span<unsigned char> rows, Row& row,
+                                       bool holds_no_byte_zero = false);
 
 /// Runs the converter on its command line and returns the exit code: 0 when
 /// the destination was written whole (or help was asked for), the host

@@ -58,23 +58,6 @@ struct Translation {
 /// sequence (with "/c") replaced by its letter, in table order.
 void translate_row(std::string_view row, const Translation& translation, Row& out);
 
-/// The value map_and_replace() gives for a row with a byte 0.
-inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-/// translate_row() in one pass from left to right over the row as read:
-/// each byte through the map, each sequence asked for replaced by its
-/// letter. The map changes no byte of a sequence and makes none, a caret
-/// sequence holds no "<" and a VAX sequence no "^", and a letter put in is
-/// neither, nor a second byte of a caret sequence, so this gives the bytes
-/// of replacing sequence after sequence. The row is `size` bytes long (at
-/// most Row::capacity), or, `to_line_end`, ends in front of its first CR
-/// among them (the row at the front of a stretch); returns its length, with the
-/// row in `out`, or npos for a row with a byte 0, which goes the way of
-/// every sequence replaced on its own (`out` left unfinished). `starts`
-/// tells whether the row held the start of a sequence asked for.
-std::size_t map_and_replace(const unsigned char* in, std::size_t size, bool to_line_end,
-                            const Translation& translation, Row& out, bool& starts);
-
 /// Translates bytes in place through the control map (with `control`) or
 /// the letter map: the character step of translate_row() on its own.
 void translate_bytes(unsigned char* bytes, std::size_t size, bool control);

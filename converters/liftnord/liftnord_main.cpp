@@ -10,6 +10,7 @@
 
 #include "converters/frame/converter_frame.h"
 #include "converters/liftnord/liftnord.h"
+#include "kernels/sequence_replace.h"
 #include "support/host.h"
 #include "support/io_failure.h"
 #include "support/streams.h"
@@ -84,12 +85,13 @@ void translate(std::string_view row, const SwitchFlags& flags, Row& out) {
     translate_row(row, {flags[vax], flags[caret], flags[control]}, out);
 }
 
-// Rows without a "<" or "^" need no sequence replaced: the character step
-// is all there is to them, and it keeps their length. Rows with one, one
-// after another, each go through the one pass and move down; the first
-// row without one ends the run, so that the rows after it go the fast way
-// again.
-TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags& flags) {
+// Rows in front of the first "<" or "^" need no sequence replaced: the
+// character step is all there is to them, and it keeps their length. From
+// that row on, where the stretch holds no byte 0, every sequence asked for
+// is replaced over the rest of the stretch at once (no sequence crosses a
+// line end); where a byte 0 may stand, the row takes the row step.
+TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags& flags,
+                               bool holds_no_byte_zero) {
     std::size_t size = rows.size();
     for (auto [on, start] : {std::pair{flags[vax], '<'}, std::pair{flags[caret], '^'}}) {
         if (!on) continue;
@@ -99,25 +101,13 @@ TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags&
                 static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data()));
         }
     }
-    if (size > 0) {
+    if (size == rows.size() || !holds_no_byte_zero) {
         translate_bytes(rows.data(), size, flags[control]);
         return {size, size};
     }
-    const Translation translation{flags[vax], flags[caret], flags[control]};
-    TranslatedRows done;
-    Row row;
-    for (bool starts = true; starts && done.taken < rows.size();) {
-        const std::size_t length = map_and_replace(
-            rows.data() + done.taken, std::min(rows.size() - done.taken, Row::capacity), true,
-            translation, row, starts);
-        if (length == npos) break;  // a byte 0: the row step takes it
-        std::memcpy(rows.data() + done.written, row.data(), row.size());
-        done.written += row.size();
-        rows[done.written++] = '\r';
-        rows[done.written++] = '\n';
-        done.taken += length + 2;
-    }
-    return done;
+    translate_bytes(rows.data(), rows.size(), flags[control]);
+    return {rows.size(), size + replace_sequences(rows.data() + size, rows.size() - size,
+                                                  flags[vax], flags[caret])};
 }
 
 constexpr Converter converter{

@@ -84,7 +84,7 @@ void edit_row(std::string_view row, const SwitchFlags&, Row& out) {
 
 // Takes the rows in front of the first "x" or "y" itself: their "z"s go, so
 // that they shrink, and their "a"s become "A".
-TranslatedRows edit_plain_rows(std::span<unsigned char> rows, const SwitchFlags&) {
+TranslatedRows edit_plain_rows(std::span<unsigned char> rows, const SwitchFlags&, bool) {
     std::size_t size = rows.size();
     for (std::size_t at = 0; at < rows.size(); ++at) {
         if (rows[at] == 'x' || rows[at] == 'y') {
