@@ -30,6 +30,7 @@ std::size_t sweep_from(unsigned char* bytes, std::size_t from, std::size_t size,
 /// Where the first backspace stands, or `size`: the bytes in front of it
 /// stay where they are.
 std::size_t first_backspace(const unsigned char* bytes, std::size_t size) {
+    if (size == 0) return 0;
     const void* found = std::memchr(bytes, backspace, size);
     return found == nullptr
                ? size
