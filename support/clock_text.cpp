@@ -51,14 +51,18 @@ std::string time_text(const LocalTime& t) {
 
 std::string elapsed_text(double start_seconds, double now_seconds) {
     double span = now_seconds - start_seconds;
-    if (!std::isfinite(span)) span = 0;
-    span = std::fmod(span, 86400.0);
+    if (!std::isfinite(span) || std::abs(span) > 1e15) span = 0;
+    // The span within one day: whole days taken off exactly (a difference
+    // of doubles within a factor of two of each other is exact), in plain
+    // arithmetic, which needs no maths library.
+    span -= 86400.0 * static_cast<double>(static_cast<long long>(span / 86400.0));
     if (span < 0) span += 86400.0;
 
     // The readings carry at most microseconds, so a span that should end in
     // exactly half a hundredth may come out a few float steps short of it;
-    // the tiny allowance lets such halves go up as they should.
-    long long hundredths = static_cast<long long>(std::floor(span * 100 + 0.5 + 1e-6));
+    // the tiny allowance lets such halves go up as they should. The value
+    // is positive: the conversion rounds it down.
+    long long hundredths = static_cast<long long>(span * 100 + 0.5 + 1e-6);
     hundredths %= hundredths_per_day;
 
     std::string out;
