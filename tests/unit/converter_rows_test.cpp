@@ -203,20 +203,25 @@ TEST(SweepBackspaces, FullRowWithoutBackspacesIsUnchanged) {
     EXPECT_EQ(full, row.view());
 }
 
+/// A screen line edited key by key, as the terminal showed it.
+std::string as_the_screen_showed(const std::string& keys) {
+    std::string screen;
+    for (char c : keys) {
+        if (c != '\b') {
+            screen += c;
+        } else if (!screen.empty()) {
+            screen.pop_back();
+        }
+    }
+    return screen;
+}
+
 TEST(SweepBackspaces, MatchesAnEditedScreenLine) {
-    // A screen line edited key by key, as the terminal showed it.
     std::mt19937 random(5);
     for (int round = 0; round < 2000; ++round) {
         std::string input(random() % (Row::capacity + 1), '\0');
         for (char& c : input) c = "ab\b\x7f\n"[random() % 5];
-        std::string screen;
-        for (char c : input) {
-            if (c != '\b') {
-                screen += c;
-            } else if (!screen.empty()) {
-                screen.pop_back();
-            }
-        }
+        const std::string screen = as_the_screen_showed(input);
         Row row(input);
         sweep_backspaces(row);
         ASSERT_EQ(screen, row.view()) << listed(input);
@@ -243,14 +248,7 @@ TEST_P(SweepBackspacesForms, MatchAnEditedScreenLine) {
                 input[at] = "ab\x7f\n\x88"[random() % 5];
             }
         }
-        std::string screen;
-        for (char c : input) {
-            if (c != '\b') {
-                screen += c;
-            } else if (!screen.empty()) {
-                screen.pop_back();
-            }
-        }
+        const std::string screen = as_the_screen_showed(input);
         std::vector<unsigned char> bytes(input.begin(), input.end());
         const std::size_t kept = form()(bytes.data(), bytes.size());
         ASSERT_EQ(
