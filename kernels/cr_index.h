@@ -22,8 +22,6 @@ struct IndexNotes {
     bool lone_carriage_return = false;
     /// Some byte is 0.
     bool byte_zero = false;
-
-    bool operator==(const IndexNotes&) const = default;
 };
 
 /// Writes `words` words of the CR index of `bytes`: bit k of word w is set

@@ -1,7 +1,5 @@
 #include "converters/liftnord/liftnord.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "kernels/byte_maps.h"
