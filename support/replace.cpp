@@ -10,7 +10,12 @@ namespace {
 
 /// Appends `text` to `out`, each byte 0 in it replaced by `replacement`.
 void append_expanding_placeholders(Row& out, std::string_view text, std::string_view replacement) {
-    while (!text.empty() && !out.full()) {
+    while (!text.empty()) {
+        // Bytes that no longer fit are dropped, and the row knows it.
+        if (out.full()) {
+            out.append(text);
+            return;
+        }
         auto* zero = static_cast<const char*>(std::memchr(text.data(), 0, text.size()));
         if (zero == nullptr) {
             out.append(text);

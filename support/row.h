@@ -16,7 +16,8 @@ inline constexpr std::string_view empty_row{""};
 /// One text row: a length-counted byte string of at most 255 bytes held in a
 /// fixed buffer, so that reading, transforming and writing rows never
 /// allocates. Every operation that would grow the row beyond its capacity
-/// keeps the first 255 bytes and drops the rest.
+/// keeps the first 255 bytes and drops the rest, and the row remembers that
+/// it lost bytes until it is cleared.
 class Row {
   public:
     static constexpr std::size_t capacity = 255;
@@ -37,10 +38,16 @@ class Row {
     /// The row's bytes as characters, for searching and comparing.
     std::string_view view() const { return {reinterpret_cast<const char*>(bytes_.data()), size_}; }
 
-    void clear() { size_ = 0; }
+    void clear() {
+        size_ = 0;
+        lost_bytes_ = false;
+    }
+
+    /// True when bytes were dropped at the capacity since the last clear().
+    bool lost_bytes() const { return lost_bytes_; }
 
     void assign(std::string_view bytes) {
-        size_ = 0;
+        clear();
         append(bytes);
     }
 
@@ -49,12 +56,16 @@ class Row {
         std::size_t n = std::min(bytes.size(), room());
         copy_short(bytes_.data() + size_, bytes.data(), n);
         size_ += n;
+        lost_bytes_ |= n < bytes.size();
         return n;
     }
 
     /// Sets the length after bytes were written through data(); at most the
     /// capacity.
-    void set_size(std::size_t n) { size_ = std::min(n, capacity); }
+    void set_size(std::size_t n) {
+        lost_bytes_ |= n > capacity;
+        size_ = std::min(n, capacity);
+    }
 
   private:
     /// Copies n bytes (at most a row) in a few fixed-size moves. A plain
@@ -76,6 +87,7 @@ class Row {
     }
 
     std::size_t size_ = 0;
+    bool lost_bytes_ = false;
     // Only the first size_ bytes are meaningful; the rest is left unset.
     std::array<unsigned char, capacity> bytes_;
 };

@@ -19,6 +19,9 @@ inline constexpr int success = 0;
 /// line, a refused name, a declined question, a row over the limit. Host
 /// errors end with their own error number.
 inline constexpr int refused = 1;
+/// The run got to its end, but a row of the source was longer than a row
+/// holds and lost bytes (BKSWEEP, which warns and goes on).
+inline constexpr int rows_cut = 1;
 }  // namespace exit_code
 
 /// The report of a run that found no memory for what it needed, in every

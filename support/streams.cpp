@@ -54,16 +54,16 @@ bool InStream::refill() {
     return count > 0;
 }
 
-void InStream::skip_rest_of_line() {
+bool InStream::skip_rest_of_line() {
     for (;;) {
-        if (next_ == end_ && !refill()) return;
+        if (next_ == end_ && !refill()) return false;
         const unsigned char* from = buffer_.data() + next_;
         auto* cr =
             static_cast<const unsigned char*>(std::memchr(from, carriage_return, end_ - next_));
         if (cr != nullptr) {
             next_ = static_cast<std::size_t>(cr - buffer_.data()) + 1;
             skip_line_feed();
-            return;
+            return true;
         }
         next_ = end_;
     }
@@ -72,6 +72,7 @@ void InStream::skip_rest_of_line() {
 void InStream::read_row(Row& row) {
     if (line_feed_may_follow_) settle_line_end();
     row.clear();
+    ++rows_read_;
     continue_row(row);
 }
 
@@ -93,7 +94,16 @@ void InStream::continue_row(Row& row) {
         row.set_size(row.size() + span);
         next_ += span;
     }
-    if (skip_rest_of_cut_rows_) skip_rest_of_line();
+    // The row is full: its line loses bytes unless it ends right here.
+    if (next_ == end_ && !refill()) return;
+    const bool cut = buffer_[next_] != carriage_return;
+    if (cut) note_cut_row();
+    if (!skip_rest_of_cut_rows_) return;
+    const bool line_ended = skip_rest_of_line();
+    if (cut && !line_ended && rows_read_ == 1 &&
+        std::memchr(row.data(), line_feed, row.size()) != nullptr) {
+        cut_rows_.line_feeds_only = true;
+    }
 }
 
 std::string_view InStream::next_row_from_new_block() {
@@ -189,6 +199,7 @@ std::size_t InStream::take_empty_rows_from_here() {
         }
         if (buffer_[next_] == line_feed) ++next_;
     }
+    rows_read_ += rows;
     return rows;
 }
 

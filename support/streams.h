@@ -146,6 +146,16 @@ class IndexedText {
     std::size_t size_;
 };
 
+/// The rows of a run that lost bytes to the 255-byte limit of a row.
+struct CutRows {
+    std::uint64_t count = 0;
+    /// The number of the first, counted from 1 in the input.
+    std::uint64_t first = 0;
+    /// The first was the whole input, holding LF bytes and no CR: text with
+    /// LF line ends, all of it one row.
+    bool line_feeds_only = false;
+};
+
 /// Cuts rows out of text read block by block (BlockReader) into a buffer of
 /// a fixed size: rows copied or viewed in place, stretches of plain rows,
 /// or whole blocks. The input ends at the physical end or in front of the
@@ -180,8 +190,23 @@ class InStream {
     /// Reads the next row into `row`: bytes up to the next CR (or the end of
     /// the input), of which the first 255 are kept; the rest of the line is
     /// skipped, and the line end (CR, or CR LF) is consumed. A lone LF is an
-    /// ordinary byte of the row.
+    /// ordinary byte of the row. A row that loses bytes so is noted in
+    /// cut_rows().
     void read_row(Row& row);
+
+    /// The rows handed out or consumed so far: the number of the row read
+    /// last.
+    std::uint64_t rows_read() const { return rows_read_; }
+    /// The rows that lost bytes: cut on reading, or noted by the caller.
+    const CutRows& cut_rows() const { return cut_rows_; }
+    /// Notes that the row read last lost bytes after it was read (a
+    /// transform made it longer than a row holds). A row is counted once,
+    /// however often it is noted.
+    void note_cut_row() {
+        if (cut_rows_.count > 0 && last_cut_row_ == rows_read_) return;
+        if (cut_rows_.count++ == 0) cut_rows_.first = rows_read_;
+        last_cut_row_ = rows_read_;
+    }
 
     /// From now on a row cut at 255 bytes leaves the rest of its line unread
     /// instead of skipping it. For a reader that stops at such a row: a line
@@ -240,11 +265,10 @@ class InStream {
     /// end with a row's CR LF; returns the number of rows in them.
     std::size_t consume_rows(std::size_t size) {
         const std::size_t rows = count_carriage_returns(next_, next_ + size);
-        consume(size);
+        next_ += size;
+        rows_read_ += rows;
         return rows;
     }
-    /// consume_rows() for a caller that does not count rows.
-    void consume(std::size_t size) { next_ += size; }
 
   private:
     /// Reads the next block. False (and nothing read) at the end of input.
@@ -255,7 +279,8 @@ class InStream {
     /// bytes, then consumes the line end (or the rest of an overlong line).
     void continue_row(Row& row);
     /// Consumes the rest of the current line, its CR and an LF after it.
-    void skip_rest_of_line();
+    /// False when the input ended before a CR.
+    bool skip_rest_of_line();
     /// Consumes an LF if it is the next byte.
     void skip_line_feed() {
         if (next_ == end_ && !refill()) return;
@@ -294,6 +319,7 @@ class InStream {
         const std::size_t cr = find_carriage_return(next_, limit);
         if (cr == limit) return false;
         row = {reinterpret_cast<const char*>(buffer_.data() + next_), cr - next_};
+        ++rows_read_;
         next_ = cr + 1;
         if (next_ == end_) {
             line_feed_may_follow_ = true;
@@ -317,6 +343,9 @@ class InStream {
     // so that the view stays valid until then.
     bool line_feed_may_follow_ = false;
     bool skip_rest_of_cut_rows_ = true;
+    std::uint64_t rows_read_ = 0;
+    CutRows cut_rows_;
+    std::uint64_t last_cut_row_ = 0;
     // peek_plain_rows() found plain rows from where it started up to here
     // in the buffered block (0: not looked yet); a later look that starts at
     // a row within them goes on from here.

@@ -145,6 +145,9 @@ class CopyRun {
     /// The destination's size in bytes once it is closed, when known.
     std::optional<std::int64_t> destination_size() const { return size_; }
 
+    /// True when a row of the source lost bytes to the 255-byte limit.
+    bool cut_rows() const { return cut_rows_; }
+
     /// Copies every row and closes both files; returns the rows written.
     std::uint64_t copy() {
         source_ = open_source(console_, source_name_);
@@ -217,6 +220,7 @@ class CopyRun {
             fail_fatally(console_, failure.error_number, "READING " + shown_source_);
         }
         settle_writes();
+        cut_rows_ = in.cut_rows().count > 0;
         close_source();
         close_destination();
         if (progress_) console_.end_line();
@@ -436,9 +440,11 @@ class CopyRun {
     std::optional<std::int64_t> size_;
     int page_rows_ = 0;
     bool warned_ = false;
+    bool cut_rows_ = false;
 };
 
-void run(Console& console, const Converter& converter, const std::vector<std::string>& words) {
+/// Returns the exit code of a run that got to its end.
+int run(Console& console, const Converter& converter, const std::vector<std::string>& words) {
     const double start = seconds_since_midnight(host::local_time_now());
     print_banner(console.out(), converter.name, converter.version, converter.date);
     FileNames names = pick_file_names(console, converter, words);
@@ -466,6 +472,8 @@ void run(Console& console, const Converter& converter, const std::vector<std::st
     console.write_text(" DATE: " + date_text(now) + " " + time_text(now) +
                        "   ELAPSED: " + elapsed_text(start, seconds_since_midnight(now)));
     console.end_line();
+    // The destination is whole, but not all of the source is in it.
+    return copy.cut_rows() ? exit_code::rows_cut : exit_code::success;
 }
 
 }  // namespace
@@ -517,7 +525,7 @@ int run_on_console(const Converter& converter, const std::vector<std::string>& w
     int code = exit_code::success;
     try {
         try {
-            run(console, converter, words);
+            code = run(console, converter, words);
         } catch (const IoFailure& failure) {
             // The console itself, or standard output for a help screen.
             code = failure.error_number;

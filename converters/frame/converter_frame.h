@@ -25,7 +25,9 @@ struct CopyRules {
     /// A row longer than this stops the run and discards the destination;
     /// 0 for no limit.
     std::size_t row_limit = 0;
-    /// Warn once per run about a row of 255 bytes, and go on copying.
+    /// Warn once per run about a row of 255 bytes, and go on copying; a run
+    /// in which such a row lost bytes ends with exit code 1 after its
+    /// report.
     bool warn_full_rows = false;
     /// Show "Working " and the hundreds of rows copied, unless the rows go
     /// to the console.
@@ -109,7 +111,8 @@ TranslatedRows translate_rows_in_place(const Converter& converter, const SwitchF
 
 /// Runs the converter on its command line and returns the exit code: 0 when
 /// the destination was written whole (or help was asked for), the host
-/// error number when a host error stopped the run, 1 for every other stop.
+/// error number when a host error stopped the run, 1 for every other stop
+/// and for a run that cut a row of its source.
 int run_converter(const Converter& converter, int argc, const char* const* argv);
 
 /// The index of `text` in the switch table, or -1.

@@ -37,6 +37,10 @@ bool FilterRun::asks_for_help() const {
     return words.empty() || (words.size() == 1 && is_help_word(words[0]));
 }
 
+int help_exit_code(HelpReason reason) {
+    return reason == HelpReason::asked ? 0 : 1;
+}
+
 bool is_help_word(std::string_view word) {
     return word == "?" || word == "/h" || word == "/H";
 }
@@ -75,6 +79,26 @@ bool streams_are_one_file() {
     std::optional<host::FileInfo> input = host::describe(host::standard_input);
     std::optional<host::FileInfo> output = host::describe(host::standard_output);
     return input && output && input->regular && output->regular && input->same_file_as(*output);
+}
+
+/// The exit code of a run that cut rows and had no other fault.
+constexpr int cut_rows_exit_code = 1;
+
+/// The rows the run cut at 255 bytes, on standard error: the output is all
+/// written, and it is not all of the input. True when there were any.
+bool report_cut_rows(const FilterRun& run) {
+    const CutRows& cuts = run.in.cut_rows();
+    if (cuts.count == 0) return false;
+    // A filter that cuts every row at its margin loses nothing to the limit.
+    if (!run.report_cuts_on_reading) return false;
+    std::string line = std::to_string(cuts.count) +
+                       (cuts.count == 1 ? " ROW CUT TO 255 BYTES: ROW "
+                                        : " ROWS CUT TO 255 BYTES, THE FIRST IS ROW ") +
+                       std::to_string(cuts.first);
+    if (cuts.line_feeds_only) line += "; THE INPUT HAS LF LINE ENDS AND NO CR";
+    line += "\n";
+    (void)host::write_all(host::standard_error, line.data(), line.size());
+    return true;
 }
 
 /// The one-line report of a failed read or write. `new_line` starts it on
@@ -136,14 +160,16 @@ int run_filter(int argc, const char* const* argv, const FilterHelp& help, int (*
         // Some file systems (NFS, a quota) tell of a failed write only when
         // the file is closed. Nothing can be reported after that: the
         // report's own stream is gone, so the exit code alone tells.
+        const bool cut = report_cut_rows(*run);
         if (int error = host::close_file(host::standard_output); error != 0) return error;
-        return code;
+        return cut && code == 0 ? cut_rows_exit_code : code;
     } catch (const IoFailure& failure) {
         if (failure.direction == StreamDirection::reading) flush_what_was_written(*run);
         // The output so far may end inside a line; the report after a
         // failed read starts on a line of its own.
         report_io_failure(
             failure, failure.direction == StreamDirection::reading && !run->out.at_line_start());
+        if (run) report_cut_rows(*run);
         return failure.error_number;
     } catch (const std::bad_alloc&) {
         bool new_line = false;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "support/row.h"
@@ -47,7 +48,25 @@ struct FilterRun {
     /// True when the words ask for help the way most filters take it: no
     /// word, or exactly one word that is "?", "/h" or "/H".
     bool asks_for_help() const;
+
+    /// For a filter that cuts every row at a margin within 255 bytes: what
+    /// reading cuts from a longer line it would have dropped anyway, so
+    /// those rows are not reported.
+    void cuts_on_reading_lose_nothing() { report_cuts_on_reading = false; }
+    bool report_cuts_on_reading = true;
 };
+
+/// Why a help screen is shown, which decides the exit code.
+enum class HelpReason {
+    /// "?", "/h" or "/H": exit code 0.
+    asked,
+    /// In place of an argument or of redirected input that is missing: a
+    /// help screen is then no output to keep, exit code 1.
+    missing_argument,
+};
+
+/// The exit code of a help screen shown for `reason`.
+int help_exit_code(HelpReason reason);
 
 /// Buffer sizes of the row-mode and byte-mode filters.
 inline constexpr std::size_t row_buffer_size = 4096;
@@ -75,10 +94,23 @@ void print_filter_help(OutStream& out, const FilterHelp& help);
 /// sees the words.
 int run_filter(int argc, const char* const* argv, const FilterHelp& help, int (*body)(FilterRun&));
 
+/// Runs `write_transformed` on one row. A transform that returns a bool
+/// tells with true that the row lost bytes (it grew beyond 255), which is
+/// noted for the report at the end of the run.
+template <class Fn>
+void write_one_row(FilterRun& run, Fn&& write_transformed, std::string_view row) {
+    if constexpr (std::is_same_v<std::invoke_result_t<Fn&, std::string_view, OutStream&>, bool>) {
+        if (write_transformed(row, run.out)) run.in.note_cut_row();
+    } else {
+        write_transformed(row, run.out);
+    }
+}
+
 /// One row of the row loop, or a run of empty rows: each row through
 /// `write_transformed`, which receives the row's bytes (valid until it
 /// returns) and the output stream, and writes the same bytes for the same
-/// row. A run of empty rows is transformed once and its output repeated.
+/// row (see write_one_row()). A run of empty rows is transformed once and
+/// its output repeated.
 template <class Fn>
 void transform_next_rows(FilterRun& run, Fn&& write_transformed) {
     if (std::size_t empty = run.in.take_empty_rows(); empty > 0) {
@@ -91,7 +123,7 @@ void transform_next_rows(FilterRun& run, Fn&& write_transformed) {
         }
         return;
     }
-    write_transformed(run.in.next_row(), run.out);
+    write_one_row(run, write_transformed, run.in.next_row());
 }
 
 /// Row loop: every row of the input through `write_transformed` (see
@@ -104,14 +136,16 @@ void for_each_row(FilterRun& run, Fn&& write_transformed) {
 /// How a row loop takes stretches of plain rows (ended by CR LF, see
 /// InStream::plain_rows()).
 struct PlainRows {
-    /// The longest row the stretch step takes.
+    /// The longest row the stretch step takes: no row within it may lose
+    /// bytes in the transform, which only the row by row step reports.
     std::size_t limit = Row::capacity - 1;
 };
 
 /// Row loop with a fast path: the plain rows ahead go to `write_plain_rows`
 /// as a PlainRowCursor, which takes the rows it can, writes them as
 /// `write_transformed` would and returns their length (the bytes the cursor
-/// took); the rest go row by row.
+/// took); the rest go row by row. Plain rows are never cut on reading, and
+/// within the limit never by the transform.
 template <class Stretch, class Fn>
 void for_each_row(FilterRun& run, PlainRows plain, Stretch&& write_plain_rows,
                   Fn&& write_transformed) {
@@ -123,7 +157,7 @@ void for_each_row(FilterRun& run, PlainRows plain, Stretch&& write_plain_rows,
         }
         PlainRowCursor rows = run.in.plain_rows(plain.limit);
         if (std::size_t size = write_plain_rows(rows, run.out); size > 0) {
-            run.in.consume(size);
+            run.in.consume_rows(size);
             continue;
         }
         transform_next_rows(run, write_transformed);

@@ -18,6 +18,11 @@ ShiftedRow shift_row(std::string_view row, int margin) {
     return {blanks, row.substr(0, Row::capacity - blanks)};
 }
 
+std::size_t longest_whole_row(int margin) {
+    const int blanks = std::clamp(margin, 0, widest_left_margin);
+    return Row::capacity - static_cast<std::size_t>(blanks);
+}
+
 void write_shifted_row(std::string_view row, int margin, OutStream& out) {
     const ShiftedRow shifted = shift_row(row, margin);
     out.write_repeated(shifted.blanks, ' ');
@@ -76,7 +81,7 @@ std::size_t shift_plain_rows(PlainRowCursor& rows, int margin, OutStream& out) {
         effective_margin > 0 ? static_cast<std::size_t>(effective_margin) : 0;
     // The longest row that keeps all its bytes: with the blanks, a row
     // holds no more than Row::capacity.
-    const std::size_t whole = Row::capacity - blanks;
+    const std::size_t whole = longest_whole_row(margin);
     unsigned char* row;
     std::size_t length;
     bool first = true;

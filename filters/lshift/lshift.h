@@ -22,6 +22,9 @@ struct ShiftedRow {
 /// -128..128; a row that grows beyond 255 bytes loses its end.
 ShiftedRow shift_row(std::string_view row, int margin);
 
+/// The longest row that keeps all its bytes when shifted by `margin`.
+std::size_t longest_whole_row(int margin);
+
 /// Writes the row shifted as shift_row() gives it, and CR LF.
 void write_shifted_row(std::string_view row, int margin, OutStream& out);
 

@@ -1,6 +1,7 @@
 // LSHIFT: puts a left margin of blanks in front of every row of standard
 // input, or strips bytes from the start of every row.
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -36,21 +37,24 @@ constexpr int argument_error_exit_code = 1;
 int lshift(FilterRun& run) {
     if (run.asks_for_help()) {
         print_filter_help(run.out, help);
-        return 0;
+        return help_exit_code(run.words.empty() ? HelpReason::missing_argument
+                                                : HelpReason::asked);
     }
     // Only the first word is the margin; the others are ignored.
     NumberValue margin = parse_value(run.out, run.words[0]);
     if (!margin.ok) return argument_error_exit_code;
 
     run.open_filter_streams(row_input_size, row_buffer_size);
-    // The whole number is limited, not its low 16 bits.
+    // The whole number is limited, not its low 16 bits. A row the margin
+    // pushes beyond 255 bytes goes row by row, where its cut is noted.
     for_each_row(
-        run, PlainRows{},
+        run, PlainRows{.limit = std::min(Row::capacity - 1, longest_whole_row(margin.full_value))},
         [&](PlainRowCursor& rows, OutStream& out) {
             return shift_plain_rows(rows, margin.full_value, out);
         },
         [&](std::string_view row, OutStream& out) {
             write_shifted_row(row, margin.full_value, out);
+            return row.size() > longest_whole_row(margin.full_value);
         });
     return 0;
 }

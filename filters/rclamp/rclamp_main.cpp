@@ -39,7 +39,8 @@ int rclamp(FilterRun& run) {
     // The first word alone decides whether help is wanted.
     if (run.words.empty() || is_help_word(run.words[0])) {
         print_filter_help(run.out, help);
-        return 0;
+        return help_exit_code(run.words.empty() ? HelpReason::missing_argument
+                                                : HelpReason::asked);
     }
     // Numbers are checked before switches, so a bad number is reported
     // even when a switch is bad too.
@@ -47,6 +48,9 @@ int rclamp(FilterRun& run) {
     if (!parse_margin_and_pad(run.out, run.words, settings)) return argument_error_exit_code;
     if (!parse_switches(run.out, run.words, settings)) return argument_error_exit_code;
 
+    // Without wrapping every row is cut at the margin (248 at most): the
+    // bytes reading drops beyond 255 would not have been written anyway.
+    if (!settings.wrap_rows) run.cuts_on_reading_lose_nothing();
     run.open_filter_streams(row_input_size, row_buffer_size);
     auto write_row = [&](std::string_view row, OutStream& out) {
         write_clamped_row(row, settings, out);

@@ -29,7 +29,8 @@ constexpr FilterHelp help{"STRSWAP", "1.2", "16-Aug-88", BannerVariant::standard
 int strswap(FilterRun& run) {
     if (run.asks_for_help()) {
         print_filter_help(run.out, help);
-        return 0;
+        return help_exit_code(run.words.empty() ? HelpReason::missing_argument
+                                                : HelpReason::asked);
     }
     // One word is both the search and the replacement string; words after
     // the second are ignored.
@@ -48,9 +49,10 @@ int strswap(FilterRun& run) {
         [&](std::string_view row, OutStream& out) {
             if (replace_all(search, replacement, row, replaced)) {
                 out.write_row(replaced);
-            } else {
-                out.write_row(row);
+                return replaced.lost_bytes();
             }
+            out.write_row(row);
+            return false;
         });
     return 0;
 }
