@@ -37,8 +37,7 @@ constexpr int argument_error_exit_code = 1;
 int lshift(FilterRun& run) {
     if (run.asks_for_help()) {
         print_filter_help(run.out, help);
-        return help_exit_code(run.words.empty() ? HelpReason::missing_argument
-                                                : HelpReason::asked);
+        return help_exit_code(run.words.empty() ? HelpReason::missing_argument : HelpReason::asked);
     }
     // Only the first word is the margin; the others are ignored.
     NumberValue margin = parse_value(run.out, run.words[0]);

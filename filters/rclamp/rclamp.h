@@ -69,7 +69,6 @@ inline void write_clamped_row(std::string_view row, const ClampSettings& setting
 /// write_clamped_row() does, the rows that keep their bytes (within the
 /// margin) going out together; returns the length of the rows taken. Not
 /// when padding, which changes every short row.
-std::size_t clamp_plain_rows(PlainRowCursor& rows, const ClampSettings& settings,
-                             OutStream& out);
+std::size_t clamp_plain_rows(PlainRowCursor& rows, const ClampSettings& settings, OutStream& out);
 
 }  // namespace nordtext

@@ -39,8 +39,7 @@ int rclamp(FilterRun& run) {
     // The first word alone decides whether help is wanted.
     if (run.words.empty() || is_help_word(run.words[0])) {
         print_filter_help(run.out, help);
-        return help_exit_code(run.words.empty() ? HelpReason::missing_argument
-                                                : HelpReason::asked);
+        return help_exit_code(run.words.empty() ? HelpReason::missing_argument : HelpReason::asked);
     }
     // Numbers are checked before switches, so a bad number is reported
     // even when a switch is bad too.

@@ -29,8 +29,7 @@ constexpr FilterHelp help{"STRSWAP", "1.2", "16-Aug-88", BannerVariant::standard
 int strswap(FilterRun& run) {
     if (run.asks_for_help()) {
         print_filter_help(run.out, help);
-        return help_exit_code(run.words.empty() ? HelpReason::missing_argument
-                                                : HelpReason::asked);
+        return help_exit_code(run.words.empty() ? HelpReason::missing_argument : HelpReason::asked);
     }
     // One word is both the search and the replacement string; words after
     // the second are ignored.

@@ -135,7 +135,12 @@ TEST(ConverterPaths, FastAndRowByRowCopiesGiveTheRowsOfTheRowRoutines) {
             args.insert(args.end(), c.switches.begin(), c.switches.end());
             ::unlink(destination.c_str());
             RunResult result = run_without_terminal(c.program, args, "");
-            EXPECT_EQ("exit code 0", result.describe()) << result.err;
+            // BKSWEEP copies the first 255 bytes of a longer line, and its
+            // exit code tells that bytes were lost.
+            const std::vector<std::string> lines = split_lines(text);
+            const bool cut = std::any_of(lines.begin(), lines.end(),
+                                         [](const std::string& line) { return line.size() > 255; });
+            EXPECT_EQ(cut ? "exit code 1" : "exit code 0", result.describe()) << result.err;
             EXPECT_PRED_FORMAT2(BytesEqual, expected_destination(text, c.step),
                                 read_file(destination));
         }

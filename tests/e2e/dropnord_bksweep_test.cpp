@@ -458,7 +458,11 @@ TEST_F(Bksweep, WarnsOnceAboutLongRowsAndCopiesTheirFirst255Characters) {
         }
         write_source(rows);
         RunResult result = convert("bksweep", {});
-        EXPECT_EQ("exit code 0", result.describe());
+        // A row that lost bytes makes the exit code 1, after the report; a
+        // row of exactly 255 lost nothing.
+        const bool cut = std::any_of(c.long_rows.begin(), c.long_rows.end(),
+                                     [](const LongRow& row) { return row.length > 255; });
+        EXPECT_EQ(cut ? "exit code 1" : "exit code 0", result.describe());
         const std::string expected_text = crlf_rows(expected);
         EXPECT_PRED_FORMAT2(BytesEqual, expected_text, read_file(destination));
         EXPECT_EQ(finished(bksweep_banner, echo_line(false) + c.progress, expected_text.size(),
@@ -492,7 +496,7 @@ TEST_F(Bksweep, ReadsALineWithoutEndInBoundedMemory) {
 
     RunResult result = run_on_console("bksweep", {source, destination}, console_options());
 
-    EXPECT_EQ("exit code 0", result.describe());
+    EXPECT_EQ("exit code 1", result.describe());
     const std::string expected = std::string(255, '\0') + "\r\n";
     EXPECT_PRED_FORMAT2(BytesEqual, expected, read_file(destination));
     EXPECT_EQ(

@@ -189,7 +189,13 @@ TEST(FilterFrame, EnterTypedAtATerminalEndsARow) {
         {"CR LF and lone CR", {"2"}, "abc\r\ndef\rg", "  abc\r\n  def\r\n  g\r\n", 0},
         {"empty rows", {"2"}, "\n\n", "  \r\n  \r\n", 0},
         {"LF after CR LF", {"2"}, "ab\r\n\ncd\n", "  ab\r\n  \r\n  cd\r\n", 0},
-        {"long line", {"2"}, x300 + "\nyz\n", "  " + x300.substr(0, 253) + "\r\n  yz\r\n", 0},
+        // The report of the cut row reaches the terminal through standard
+        // error, after the rows.
+        {"long line",
+         {"2"},
+         x300 + "\nyz\n",
+         "  " + x300.substr(0, 253) + "\r\n  yz\r\n" + cut_rows_report(1, 1),
+         1},
     };
     auto run = [](std::string_view program, const Case& c) {
         SCOPED_TRACE(std::string(program) + describe_args(c.args) + ": " + c.name);

@@ -302,8 +302,10 @@ TEST(HelpScreens, KeyboardInputGetsTheHelpScreen) {
         int exit_code;
     };
     const std::vector<HelpRun> runs = {
-        {"nord8", {}, nord8_help, 0},       {"nord8", {"?"}, nord8_help, 0},
-        {"nord7", {}, nord7_help, 0},       {"nord7", {"/p"}, nord7_help, 0},
+        // Shown for the missing input, 1; asked for with a sole help word, 0.
+        {"nord8", {}, nord8_help, 1},       {"nord8", {"?"}, nord8_help, 0},
+        {"nord7", {}, nord7_help, 1},       {"nord7", {"/p"}, nord7_help, 1},
+        {"nord7", {"/H"}, nord7_help, 0},   {"nord8", {"?", "x"}, nord8_help, 1},
         {"crdrop", {}, crdrop_help, 1},     {"crdrop", {"/t"}, crdrop_help, 1},
         {"crdrop", {"/p"}, crdrop_help, 1},  // no bell: the keyboard test comes first
     };

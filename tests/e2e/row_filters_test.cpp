@@ -44,8 +44,9 @@ std::string value_error(const std::string& word, std::size_t column) {
 
 /// Reference substitution: occurrences of `search` from left to right
 /// without overlap, and (where there is one) every byte 0, become
-/// `replacement`; the row is cut to 255 bytes.
-std::string swapped(std::string_view row, std::string_view search, std::string_view replacement) {
+/// `replacement`; the row is cut to `limit` bytes.
+std::string swapped(std::string_view row, std::string_view search, std::string_view replacement,
+                    std::size_t limit = 255) {
     if (row.find(search) == std::string_view::npos) return std::string(row);
     std::string s;
     for (std::size_t at = 0; at < row.size();) {
@@ -57,7 +58,7 @@ std::string swapped(std::string_view row, std::string_view search, std::string_v
             ++at;
         }
     }
-    return s.substr(0, 255);
+    return s.substr(0, limit);
 }
 
 // ---------------------------------------------------------------------------
@@ -134,26 +135,31 @@ struct HelpRun {
     const char* program;
     std::vector<std::string> args;
     const HelpScreen& help;
+    // 0 when the help was asked for, 1 when it stands in for a missing
+    // argument (an empty word is none: `rclamp $UNSET`).
+    int exit_code;
 };
 
 const std::vector<HelpRun> help_runs = {
-    {"strswap", {}, strswap_help},
-    {"strswap", {"?"}, strswap_help},
-    {"strswap", {"/h"}, strswap_help},
-    {"strswap", {"/H"}, strswap_help},
-    {"strswap", {"", "?", ""}, strswap_help},
-    {"lshift", {}, lshift_help},
-    {"lshift", {"?"}, lshift_help},
-    {"lshift", {"/h"}, lshift_help},
-    {"lshift", {"/H"}, lshift_help},
-    {"lshift", {""}, lshift_help},
-    {"rclamp", {}, rclamp_help},
-    {"rclamp", {"?"}, rclamp_help},
-    {"rclamp", {"/H"}, rclamp_help},
+    {"strswap", {}, strswap_help, 1},
+    {"strswap", {"?"}, strswap_help, 0},
+    {"strswap", {"/h"}, strswap_help, 0},
+    {"strswap", {"/H"}, strswap_help, 0},
+    {"strswap", {"", "?", ""}, strswap_help, 0},
+    {"strswap", {"", ""}, strswap_help, 1},
+    {"lshift", {}, lshift_help, 1},
+    {"lshift", {"?"}, lshift_help, 0},
+    {"lshift", {"/h"}, lshift_help, 0},
+    {"lshift", {"/H"}, lshift_help, 0},
+    {"lshift", {""}, lshift_help, 1},
+    {"rclamp", {}, rclamp_help, 1},
+    {"rclamp", {""}, rclamp_help, 1},
+    {"rclamp", {"?"}, rclamp_help, 0},
+    {"rclamp", {"/H"}, rclamp_help, 0},
     // The first word alone decides.
-    {"rclamp", {"?", "10"}, rclamp_help},
-    {"rclamp", {"/h", "10", "/p"}, rclamp_help},
-    {"rclamp", {"", "?", "10"}, rclamp_help},
+    {"rclamp", {"?", "10"}, rclamp_help, 0},
+    {"rclamp", {"/h", "10", "/p"}, rclamp_help, 0},
+    {"rclamp", {"", "?", "10"}, rclamp_help, 0},
 };
 
 TEST(RowFilterHelp, ScreensByteForByte) {
@@ -163,7 +169,7 @@ TEST(RowFilterHelp, ScreensByteForByte) {
         // The help comes instead of filtering: the input is not read.
         RunResult result =
             run_program(program_path(run.program), run.args, "abc\r\n", file_input());
-        EXPECT_EQ("exit code 0", result.describe());
+        EXPECT_EQ("exit code " + std::to_string(run.exit_code), result.describe());
         EXPECT_EQ("", result.err);
         seen.push_back(expect_help_screen(result.out, run.help));
     }
@@ -177,7 +183,7 @@ TEST(RowFilterHelp, GoesToStandardOutputWhenItIsAFile) {
         SCOPED_TRACE(run.program);
         RunOptions options = file_input();
         options.stdout_path = temp_path("row_help");
-        expect_run(run_program(program_path(run.program), {}, "", options), "", 0);
+        expect_run(run_program(program_path(run.program), {}, "", options), "", 1);
         expect_help_screen(read_file(*options.stdout_path), run.help);
         std::remove(options.stdout_path->c_str());
     }
@@ -193,45 +199,68 @@ TEST(RowReading, LineEndsLongLinesAndEndOfInput) {
         for (int i = 0; i < 30; ++i) s += letters(9, i) + "\n";
         return s;
     }();
-    run_cases("lshift",
-              {
-                  {"CR LF", {"0"}, "ab\r\ncd\r\n", "ab\r\ncd\r\n", 0},
-                  {"lone CR ends a row", {"0"}, "ab\rcd\r\n", "ab\r\ncd\r\n", 0},
-                  {"lone LF is an ordinary byte", {"0"}, "ab\ncd\r\n", "ab\ncd\r\n", 0},
-                  {"CR CR LF: an empty row between", {"0"}, "ab\r\r\ncd", "ab\r\n\r\ncd\r\n", 0},
-                  {"empty rows", {"0"}, "\r\n\r\n\r", "\r\n\r\n\r\n", 0},
-                  {"255 bytes pass whole",
-                   {"0"},
-                   letters(255) + "\r\nx\r\n",
-                   letters(255) + "\r\nx\r\n",
-                   0},
-                  {"300 bytes: the rest of the line is dropped",
-                   {"0"},
-                   line300 + "\r\nnext\r\n",
-                   letters(255) + "\r\nnext\r\n",
-                   0},
-                  {"256 bytes, lone CR",
-                   {"0"},
-                   letters(256) + "\rnext",
-                   letters(255) + "\r\nnext\r\n",
-                   0},
-                  {"LF line ends only: one row of 255 bytes",
-                   {"0"},
-                   lf_only,
-                   lf_only.substr(0, 255) + "\r\n",
-                   0},
-                  {"byte 26 in a row", {"0"}, "ab" + eof_mark + "cd\r\nef\r\n", "ab\r\n", 0},
-                  {"byte 26 after a CR", {"0"}, "ab\r" + eof_mark + "\ncd\r\n", "ab\r\n", 0},
-                  {"byte 26 in the dropped rest of a long line",
-                   {"0"},
-                   line300.substr(0, 280) + eof_mark + "\r\nnext\r\n",
-                   letters(255) + "\r\n",
-                   0},
-                  {"byte 26 first", {"0"}, eof_mark + "ab\r\n", "", 0},
-                  {"empty input", {"0"}, "", "", 0},
-                  {"no final line end", {"0"}, "abc", "abc\r\n", 0},
-                  {"final CR LF gives no extra row", {"0"}, "abc\r\n", "abc\r\n", 0},
-              });
+    run_cases(
+        "lshift",
+        {
+            {"CR LF", {"0"}, "ab\r\ncd\r\n", "ab\r\ncd\r\n", 0},
+            {"lone CR ends a row", {"0"}, "ab\rcd\r\n", "ab\r\ncd\r\n", 0},
+            {"lone LF is an ordinary byte", {"0"}, "ab\ncd\r\n", "ab\ncd\r\n", 0},
+            {"CR CR LF: an empty row between", {"0"}, "ab\r\r\ncd", "ab\r\n\r\ncd\r\n", 0},
+            {"empty rows", {"0"}, "\r\n\r\n\r", "\r\n\r\n\r\n", 0},
+            {"255 bytes pass whole",
+             {"0"},
+             letters(255) + "\r\nx\r\n",
+             letters(255) + "\r\nx\r\n",
+             0},
+            {"300 bytes: the rest of the line is dropped, and reported",
+             {"0"},
+             line300 + "\r\nnext\r\n",
+             letters(255) + "\r\nnext\r\n",
+             1,
+             cut_rows_report(1, 1)},
+            {"256 bytes, lone CR",
+             {"0"},
+             letters(256) + "\rnext",
+             letters(255) + "\r\nnext\r\n",
+             1,
+             cut_rows_report(1, 1)},
+            {"255 bytes, no line end: nothing lost", {"0"}, letters(255), letters(255) + "\r\n", 0},
+            {"255 bytes, then byte 26: nothing lost",
+             {"0"},
+             letters(255) + eof_mark + "x",
+             letters(255) + "\r\n",
+             0},
+            {"cut rows counted and numbered after plain and empty rows",
+             {"0"},
+             "a\r\n\r\n\r\rb\r\n" + line300 + "\r\nc\r" + line300 + "\n\r\n",
+             "a\r\n\r\n\r\n\r\nb\r\n" + letters(255) + "\r\nc\r\n" + letters(255) + "\r\n",
+             1,
+             cut_rows_report(2, 6)},
+            {"LF line ends only: one row of 255 bytes, and the report says why",
+             {"0"},
+             lf_only,
+             lf_only.substr(0, 255) + "\r\n",
+             1,
+             cut_rows_report(1, 1, true)},
+            {"LF line ends, and a CR at the very end",
+             {"0"},
+             lf_only + "\r\n",
+             lf_only.substr(0, 255) + "\r\n",
+             1,
+             cut_rows_report(1, 1)},
+            {"byte 26 in a row", {"0"}, "ab" + eof_mark + "cd\r\nef\r\n", "ab\r\n", 0},
+            {"byte 26 after a CR", {"0"}, "ab\r" + eof_mark + "\ncd\r\n", "ab\r\n", 0},
+            {"byte 26 in the dropped rest of a long line",
+             {"0"},
+             line300.substr(0, 280) + eof_mark + "\r\nnext\r\n",
+             letters(255) + "\r\n",
+             1,
+             cut_rows_report(1, 1)},
+            {"byte 26 first", {"0"}, eof_mark + "ab\r\n", "", 0},
+            {"empty input", {"0"}, "", "", 0},
+            {"no final line end", {"0"}, "abc", "abc\r\n", 0},
+            {"final CR LF gives no extra row", {"0"}, "abc\r\n", "abc\r\n", 0},
+        });
 }
 
 TEST(RowReading, LargeInputThroughPipeMatchesReference) {
@@ -259,15 +288,26 @@ TEST(RowReading, LargeInputThroughPipeMatchesReference) {
     struct Transform {
         std::vector<std::string> args;
         std::string (*rows_of)(const std::string& row);
+        // Whether the whole line loses bytes to the 255-byte limit, in
+        // reading or in the transform; null where the filter cuts at a
+        // margin anyway.
+        bool (*cuts)(const std::string& line);
     };
+    constexpr auto over_255 = [](const std::string& line) { return line.size() > 255; };
     const std::vector<Transform> transforms = {
-        {{"0"}, [](const std::string& row) { return row + "\r\n"; }},
+        {{"0"}, [](const std::string& row) { return row + "\r\n"; }, over_255},
         {{"5"},
-         [](const std::string& row) {
-             return (std::string(5, ' ') + row).substr(0, 255) + "\r\n";
+         [](const std::string& row) { return (std::string(5, ' ') + row).substr(0, 255) + "\r\n"; },
+         [](const std::string& line) { return line.size() > 250; }},
+        {{"ab", "XYZ"},
+         [](const std::string& row) { return swapped(row, "ab", "XYZ") + "\r\n"; },
+         [](const std::string& line) {
+             return line.size() > 255 ||
+                    swapped(line.substr(0, 255), "ab", "XYZ", std::string::npos).size() > 255;
          }},
-        {{"ab", "XYZ"}, [](const std::string& row) { return swapped(row, "ab", "XYZ") + "\r\n"; }},
-        {{"ab", "ba"}, [](const std::string& row) { return swapped(row, "ab", "ba") + "\r\n"; }},
+        {{"ab", "ba"},
+         [](const std::string& row) { return swapped(row, "ab", "ba") + "\r\n"; },
+         over_255},
         {{"70", "/w", "/p"},
          [](const std::string& row) {
              std::string s;
@@ -278,11 +318,13 @@ TEST(RowReading, LargeInputThroughPipeMatchesReference) {
                  at += 70;
              } while (at < row.size());
              return s;
-         }},
+         },
+         over_255},
         {{"-3"},
          [](const std::string& row) {
              return row.substr(std::min<std::size_t>(3, row.size())) + "\r\n";
-         }},
+         },
+         over_255},
         {{"70", "/w"},
          [](const std::string& row) {
              std::string s;
@@ -292,8 +334,9 @@ TEST(RowReading, LargeInputThroughPipeMatchesReference) {
                  at += 70;
              } while (at < row.size());
              return s;
-         }},
-        {{"70"}, [](const std::string& row) { return row.substr(0, 70) + "\r\n"; }},
+         },
+         over_255},
+        {{"70"}, [](const std::string& row) { return row.substr(0, 70) + "\r\n"; }, nullptr},
     };
     const char* programs[] = {"lshift", "lshift", "strswap", "strswap",
                               "rclamp", "lshift", "rclamp",  "rclamp"};
@@ -302,15 +345,22 @@ TEST(RowReading, LargeInputThroughPipeMatchesReference) {
     // full reads, and more input follows it.
     for (std::size_t mark_at : {input.size(), input.size() / 2 + 7}) {
         if (mark_at < input.size()) input[mark_at] = '\x1a';
-        const std::vector<std::string> rows = split_rows(input);
+        const std::vector<std::string> lines = split_lines(input);
         for (std::size_t i = 0; i < transforms.size(); ++i) {
             SCOPED_TRACE(programs[i] + describe_args(transforms[i].args) + ", byte 26 at " +
                          std::to_string(mark_at));
             std::string expected;
-            for (const std::string& row : rows) expected += transforms[i].rows_of(row);
+            std::size_t cut = 0;
+            std::size_t first_cut = 0;
+            for (std::size_t k = 0; k < lines.size(); ++k) {
+                expected += transforms[i].rows_of(lines[k].substr(0, 255));
+                if (transforms[i].cuts != nullptr && transforms[i].cuts(lines[k]) && cut++ == 0) {
+                    first_cut = k + 1;
+                }
+            }
             expect_run(
                 run_program(program_path(programs[i]), transforms[i].args, input, pipe_input()),
-                expected, 0);
+                expected, cut > 0 ? 1 : 0, cut > 0 ? cut_rows_report(cut, first_cut) : "");
         }
     }
 }
@@ -355,7 +405,23 @@ TEST(Strswap, SubstitutesInEveryRow) {
              nul + "ab" + nul + "\r\n" + nul + "a b\r\n",
              "ZZZ\r\n" + nul + "a b\r\n",
              0},
-            {"growing row cut at 255", {"x", "xyz"}, row250 + "\r\n", row250_swapped + "\r\n", 0},
+            {"growing row cut at 255",
+             {"x", "xyz"},
+             "x\r\n" + row250 + "\r\n",
+             "xyz\r\n" + row250_swapped + "\r\n",
+             1,
+             cut_rows_report(1, 2)},
+            {"row grown to exactly 255: nothing lost",
+             {"x", "xyz"},
+             letters(252) + "x\r\n",
+             letters(252) + "xyz\r\n",
+             0},
+            {"byte 0 expanded past 255",
+             {"x", "XYZ"},
+             "x" + std::string(200, '\0') + "\r\n",
+             swapped("x" + std::string(200, '\0'), "x", "XYZ") + "\r\n",
+             1,
+             cut_rows_report(1, 1)},
             {"? with a second word is a string", {"?", "x"}, "a?b??\r\n", "axbxx\r\n", 0},
             {"/h with a second word is a string", {"/h", "H"}, "a/hb\r\n", "aHb\r\n", 0},
             {"slash question mark alone is a string", {"/?"}, "a/?b\r\n", "a/?b\r\n", 0},
@@ -386,36 +452,49 @@ TEST(Strswap, TwoInAPipe) {
 TEST(Lshift, ShiftsOrStripsEveryRow) {
     const std::string row200 = letters(200);
     const std::string row250 = letters(250);
-    run_cases("lshift",
-              {
-                  {"margin 8", {"8"}, "abc\r\n", rows_out({"        abc"}), 0},
-                  {"margin -2", {"-2"}, "abcdef\r\nx\r\nxy\r\n", rows_out({"cdef", "", ""}), 0},
-                  {"margin 0", {"0"}, "abc\r\n\r\n d", rows_out({"abc", "", " d"}), 0},
-                  {"200 inserts 128 blanks",
-                   {"200"},
-                   "ab\r\n",
-                   rows_out({std::string(128, ' ') + "ab"}),
-                   0},
-                  {"-300 strips 128 bytes",
-                   {"-300"},
-                   row200 + "\r\n" + letters(128) + "\r\n",
-                   rows_out({row200.substr(128), ""}),
-                   0},
-                  {"250 bytes with margin 8: cut to 255",
-                   {"8"},
-                   row250 + "\r\n",
-                   rows_out({"        " + row250.substr(0, 247)}),
-                   0},
-                  {"empty row with margin 4", {"4"}, "\r\n", rows_out({"    "}), 0},
-                  {"second word ignored", {"8", "9"}, "a\r\n", rows_out({"        a"}), 0},
-                  {"leading blanks", {"  3"}, "a\r\n", rows_out({"   a"}), 0},
-                  {"plus sign", {"+2"}, "a\r\n", rows_out({"  a"}), 0},
-                  {"hexadecimal", {"$A"}, "a\r\n", rows_out({"          a"}), 0},
-                  {"negative hexadecimal", {"-$2"}, "abc\r\n", rows_out({"c"}), 0},
-                  {"eight hex digits: 32 bits", {"$FFFFFFFE"}, "abc\r\n", rows_out({"c"}), 0},
-                  {"empty words are dropped", {"", "2"}, "a\r\n", rows_out({"  a"}), 0},
-                  {"empty input", {"8"}, "", "", 0},
-              });
+    run_cases(
+        "lshift",
+        {
+            {"margin 8", {"8"}, "abc\r\n", rows_out({"        abc"}), 0},
+            {"margin -2", {"-2"}, "abcdef\r\nx\r\nxy\r\n", rows_out({"cdef", "", ""}), 0},
+            {"margin 0", {"0"}, "abc\r\n\r\n d", rows_out({"abc", "", " d"}), 0},
+            {"200 inserts 128 blanks",
+             {"200"},
+             "ab\r\n",
+             rows_out({std::string(128, ' ') + "ab"}),
+             0},
+            {"-300 strips 128 bytes",
+             {"-300"},
+             row200 + "\r\n" + letters(128) + "\r\n",
+             rows_out({row200.substr(128), ""}),
+             0},
+            {"250 bytes with margin 8: cut to 255, after plain rows",
+             {"8"},
+             "a\r\nb\r\n" + row250 + "\r\nc\r\n",
+             rows_out({"        a", "        b", "        " + row250.substr(0, 247), "        c"}),
+             1,
+             cut_rows_report(1, 3)},
+            {"247 bytes with margin 8: nothing lost",
+             {"8"},
+             row250.substr(0, 247) + "\r\n",
+             rows_out({"        " + row250.substr(0, 247)}),
+             0},
+            {"cut in reading and by the margin: one row",
+             {"8"},
+             letters(300) + "\r\n" + row250 + "\r\n",
+             rows_out({"        " + letters(247), "        " + row250.substr(0, 247)}),
+             1,
+             cut_rows_report(2, 1)},
+            {"empty row with margin 4", {"4"}, "\r\n", rows_out({"    "}), 0},
+            {"second word ignored", {"8", "9"}, "a\r\n", rows_out({"        a"}), 0},
+            {"leading blanks", {"  3"}, "a\r\n", rows_out({"   a"}), 0},
+            {"plus sign", {"+2"}, "a\r\n", rows_out({"  a"}), 0},
+            {"hexadecimal", {"$A"}, "a\r\n", rows_out({"          a"}), 0},
+            {"negative hexadecimal", {"-$2"}, "abc\r\n", rows_out({"c"}), 0},
+            {"eight hex digits: 32 bits", {"$FFFFFFFE"}, "abc\r\n", rows_out({"c"}), 0},
+            {"empty words are dropped", {"", "2"}, "a\r\n", rows_out({"  a"}), 0},
+            {"empty input", {"8"}, "", "", 0},
+        });
 }
 
 // Numbers beyond 16 bits are limited like any other, whatever their low 16
@@ -513,6 +592,24 @@ TEST(Rclamp, CutsWrapsAndPads) {
              rows_out({"ab........"}),
              0},
             {"empty input", {"10", "/p"}, "", "", 0},
+            // Beyond 255 bytes a line loses bytes on reading: only wrapping
+            // would have kept them.
+            {"long line cut at the margin: nothing lost",
+             {"10"},
+             letters(300) + "\r\n",
+             rows_out({letters(10)}),
+             0},
+            {"long line padded: nothing lost",
+             {"10", "/p"},
+             letters(300) + "\r\n",
+             rows_out({letters(10)}),
+             0},
+            {"long line wrapped: reported",
+             {"200", "/w"},
+             "a\r\n" + letters(300) + "\r\n",
+             rows_out({"a", letters(200), letters(55, 200)}),
+             1,
+             cut_rows_report(1, 2)},
         });
 }
 

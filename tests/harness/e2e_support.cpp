@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
@@ -60,18 +61,23 @@ PtyOptions keyboard_input(std::vector<EnvSetting> environment) {
     return options;
 }
 
-std::vector<std::string> split_rows(std::string_view input) {
+std::vector<std::string> split_lines(std::string_view input) {
     input = input.substr(0, input.find('\x1a'));
-    std::vector<std::string> rows;
+    std::vector<std::string> lines;
     std::size_t at = 0;
     while (at < input.size()) {
         const std::size_t start = at;
-        while (at < input.size() && input[at] != '\r' && at - start < 255) ++at;
-        rows.emplace_back(input.substr(start, at - start));
         while (at < input.size() && input[at] != '\r') ++at;
+        lines.emplace_back(input.substr(start, at - start));
         if (at < input.size()) ++at;
         if (at < input.size() && input[at] == '\n') ++at;
     }
+    return lines;
+}
+
+std::vector<std::string> split_rows(std::string_view input) {
+    std::vector<std::string> rows = split_lines(input);
+    for (std::string& row : rows) row.resize(std::min<std::size_t>(row.size(), 255));
     return rows;
 }
 
@@ -91,17 +97,27 @@ std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void expect_run(const RunResult& result, std::string_view out, int exit_code) {
+void expect_run(const RunResult& result, std::string_view out, int exit_code,
+                std::string_view err) {
     EXPECT_EQ("exit code " + std::to_string(exit_code), result.describe());
     EXPECT_PRED_FORMAT2(BytesEqual, out, result.out);
-    EXPECT_EQ("", result.err);
+    EXPECT_EQ(err, result.err);
+}
+
+std::string cut_rows_report(std::size_t count, std::size_t first, bool line_feeds_only) {
+    std::string line =
+        std::to_string(count) +
+        (count == 1 ? " ROW CUT TO 255 BYTES: ROW " : " ROWS CUT TO 255 BYTES, THE FIRST IS ROW ") +
+        std::to_string(first);
+    if (line_feeds_only) line += "; THE INPUT HAS LF LINE ENDS AND NO CR";
+    return line + "\n";
 }
 
 void run_cases(std::string_view program, const std::vector<Case>& cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(program) + ": " + c.name);
         expect_run(run_program(program_path(program), c.args, c.input, file_input()), c.expected,
-                   c.exit_code);
+                   c.exit_code, c.err);
     }
 }
 

@@ -48,6 +48,10 @@ std::string line_at(std::string_view text, int index);
 /// including the CR (and one LF right after it) is skipped.
 std::vector<std::string> split_rows(std::string_view input);
 
+/// The lines that split_rows() makes its rows of, whole: a line longer than
+/// 255 bytes is a row that lost bytes.
+std::vector<std::string> split_lines(std::string_view input);
+
 // ---------------------------------------------------------------------------
 // Running the programs
 
@@ -79,17 +83,25 @@ void write_file(const std::string& path, std::string_view bytes);
 /// The bytes of a file; empty when it cannot be read.
 std::string read_file(const std::string& path);
 
-/// Checks the exit code, standard output and an empty standard error.
-void expect_run(const RunResult& result, std::string_view out, int exit_code);
+/// Checks the exit code, standard output and standard error (empty unless
+/// given).
+void expect_run(const RunResult& result, std::string_view out, int exit_code,
+                std::string_view err = "");
+
+/// The line on standard error of a row filter that cut `count` rows at 255
+/// bytes, the first of them row `first`; `line_feeds_only` when that row
+/// was the whole input, with LF line ends and no CR.
+std::string cut_rows_report(std::size_t count, std::size_t first, bool line_feeds_only = false);
 
 /// A run of a program: its words, its standard input, the standard output
-/// and exit code it must give.
+/// and exit code it must give, and what it writes on standard error.
 struct Case {
     std::string name;
     std::vector<std::string> args;
     std::string input;
     std::string expected;
     int exit_code;
+    std::string err = "";
 };
 
 /// Runs the program on every case, standard input from a file.
