@@ -110,11 +110,12 @@ TEST(LongArguments, Filters) {
     run_cases(
         "strswap",
         {
-            {"a replacement longer than a row keeps the row's 255 bytes",
+            {"a replacement longer than a row keeps the row's 255 bytes, and says so",
              {"x", hundred_kb},
              "axb\r\n",
              kept_row,
-             0},
+             1,
+             cut_rows_report(1, 1)},
             {"a search longer than a row never occurs", {hundred_kb, "y"}, "axb\r\n", "axb\r\n", 0},
         });
     const std::string zeros_then_five = std::string(102400, '0') + "5";
