@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -187,6 +188,37 @@ void ignore_sigpipe() {
     (void)done;
 }
 
+/// The program a child runs. A child that runs as the unprivileged user
+/// gets a copy of its own in a directory every user may enter: the build
+/// tree may lie where that user cannot reach it (a clone in /root, or in a
+/// directory made by mktemp -d). The programs need nothing else from the
+/// build tree. The copy is removed with this object.
+class ReachableProgram {
+  public:
+    ReachableProgram(const std::string& program, const ChildSetup& setup) : path_(program) {
+        if (!setup.unprivileged || ::geteuid() != 0) return;
+        std::string pattern = "/tmp/nordtext-program-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) fail_setup("mkdtemp");
+        directory_ = pattern;
+        path_ = directory_ + "/" + std::filesystem::path(program).filename().string();
+        std::filesystem::copy_file(program, path_);
+        std::filesystem::permissions(directory_, std::filesystem::perms(0755));
+        std::filesystem::permissions(path_, std::filesystem::perms(0755));
+    }
+    ~ReachableProgram() {
+        std::error_code ignored;
+        if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+    }
+    ReachableProgram(const ReachableProgram&) = delete;
+    ReachableProgram& operator=(const ReachableProgram&) = delete;
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::string directory_;
+};
+
 /// In the child: applies the setup; false when a step failed.
 bool apply_child_setup(const ChildSetup& setup) {
     if (setup.working_directory && ::chdir(setup.working_directory->c_str()) != 0) return false;
@@ -283,7 +315,8 @@ std::string RunResult::describe() const {
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       std::string_view stdin_bytes, const RunOptions& options) {
     ignore_sigpipe();
-    const ExecVectors vectors(program, args, options.environment);
+    const ReachableProgram reachable(program, options.child);
+    const ExecVectors vectors(reachable.path(), args, options.environment);
     const bool through_pipe = !options.stdin_path && options.stdin_source == StdinSource::pipe;
 
     Fd stdin_file;
@@ -374,7 +407,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
 RunResult run_on_pty(const std::string& program, const std::vector<std::string>& args,
                      const PtyOptions& options) {
     ignore_sigpipe();
-    const ExecVectors vectors(program, args, options.environment);
+    const ReachableProgram reachable(program, options.child);
+    const ExecVectors vectors(reachable.path(), args, options.environment);
 
     int master_fd = -1;
     int slave_fd = -1;

@@ -34,7 +34,9 @@ struct ChildSetup {
     /// empty.
     bool remove_working_directory = false;
     /// When the tests run as root, the child runs as the unprivileged user
-    /// and group 65534 (nobody), to whom permissions apply.
+    /// and group 65534 (nobody), to whom permissions apply. It runs a copy
+    /// of the program in a directory of its own that every user may enter,
+    /// wherever the build tree lies.
     bool unprivileged = false;
     /// A limit on the size of files the child writes (RLIMIT_FSIZE), in
     /// bytes.
