@@ -1,5 +1,7 @@
-# Drives CMake. `make demo` builds the suite and runs it on the bundled
-# samples; `make test` builds and runs every test.
+# Drives CMake. `make demo` builds the nine programs and runs them on the
+# bundled samples; `make test` builds and runs every test (GoogleTest
+# needed). The programs land in $(BUILD_DIR)/filters and
+# $(BUILD_DIR)/converters.
 
 BUILD_DIR ?= build
 ASAN_BUILD_DIR ?= build-asan
@@ -14,23 +16,35 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # they run, on terminals and on time limits.
 TEST_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 
-.PHONY: all demo test test-asan build-asan test-scalar build-scalar fuzz bench install uninstall package clean
+.PHONY: all programs demo test build-tests test-asan build-asan test-scalar build-scalar fuzz bench install uninstall package clean
 
+# Everything: the programs, and their tests when GoogleTest is found.
 all:
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-demo: all
+# The nine programs alone.
+programs:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target programs
+
+demo: programs
 	./samples/demo.sh $(BUILD_DIR)
 
-test: all
+# The tests are asked for: without GoogleTest, CMake says what is missing.
+build-tests:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DNORDTEXT_BUILD_TESTS=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build-tests
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
 
 test-asan: build-asan
 	ctest --test-dir $(ASAN_BUILD_DIR) --output-on-failure -j $(TEST_JOBS)
 
 build-asan:
-	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DNORDTEXT_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD_DIR) -DCMAKE_BUILD_TYPE=Debug -DNORDTEXT_SANITIZE=ON \
+		-DNORDTEXT_BUILD_TESTS=ON
 	cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
 
 # The scalar forms only, as a processor without vector instructions runs
@@ -40,7 +54,7 @@ test-scalar: build-scalar
 
 build-scalar:
 	cmake -S . -B $(SCALAR_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DNORDTEXT_SCALAR=ON \
-		-DCMAKE_CXX_COMPILER=$(SCALAR_CXX)
+		-DNORDTEXT_BUILD_TESTS=ON -DCMAKE_CXX_COMPILER=$(SCALAR_CXX)
 	cmake --build $(SCALAR_BUILD_DIR) -j $(JOBS)
 
 # Every fuzz target (fuzz/): its corpus replayed, then fuzzed for its own
@@ -48,11 +62,13 @@ build-scalar:
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_BUILD_DIR=$(FUZZ_BUILD_DIR) ./fuzz/run.sh
 
-bench: all
+bench: programs
 	./bench/run.sh $(BUILD_DIR)
 
 # DESTDIR stages the install under another root, as packagers do.
-install: all
+install:
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target installed_files
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 # Removes what the last install put in place.
