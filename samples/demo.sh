@@ -27,9 +27,9 @@ dump() { od -An -c | sed 's/^/    /'; }
 show "7-bit Scandinavian sample (samples/nordic7.txt):"
 tr -d '\r' < "$here/nordic7.txt"
 
-show "nord8 < nordic7.txt (code page 437; a UTF-8 terminal shows the letters):"
+show "nord8 < nordic7.txt > pc8.txt (code page 437 bytes; shown here through iconv as UTF-8):"
 "$bin/nord8" < "$here/nordic7.txt" > "$work/pc8.txt"
-"$bin/nord8" < "$here/nordic7.txt" | tr -d '\r'
+show_pc "$work/pc8.txt"
 printf '    first bytes: '; head -c 12 "$work/pc8.txt" | od -An -tu1
 
 show "nord8 | nord7 gives the 7-bit text back:"
