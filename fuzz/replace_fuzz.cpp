@@ -50,6 +50,10 @@ void check_plain_rows(const std::string& search, const std::string& replacement,
     const std::size_t limit = plain_row_limit(search, replacement);
     std::string stretch;
     std::string expected;
+    // The rows in front of the first that its bytes 0 make longer than a
+    // row: the stretch ends there, for the row step to report the cut.
+    std::size_t expected_handled = 0;
+    bool cut = false;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('c', start);
@@ -60,9 +64,12 @@ void check_plain_rows(const std::string& search, const std::string& replacement,
         }
         stretch += row + "\r\n";
         Row replaced;
-        expected +=
-            (replace_all(search, replacement, row, replaced) ? std::string(replaced.view()) : row) +
-            "\r\n";
+        const bool found = replace_all(search, replacement, row, replaced);
+        cut = cut || (found && replaced.lost_bytes());
+        if (!cut) {
+            expected += (found ? std::string(replaced.view()) : row) + "\r\n";
+            expected_handled = stretch.size();
+        }
         start = end + 1;
     }
     static Capture capture;
@@ -77,7 +84,7 @@ void check_plain_rows(const std::string& search, const std::string& replacement,
     const std::string where = " (search " + shown(search) + ", replacement " + shown(replacement) +
                               ", rows " + shown(stretch) + ")";
     check_bytes("swap_plain_rows" + where, expected, capture.contents());
-    check_value("swap_plain_rows: rows handled" + where, stretch.size(), handled);
+    check_value("swap_plain_rows: rows handled" + where, expected_handled, handled);
 }
 
 void run(const std::uint8_t* data, std::size_t size) {

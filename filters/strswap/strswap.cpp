@@ -118,6 +118,10 @@ std::size_t swap_plain_rows(std::span<unsigned char> rows, std::string_view sear
                 const std::string_view row(reinterpret_cast<const char*>(bytes + start),
                                            end - start);
                 replace_all(search, replacement, row, replaced_row);
+                // Its bytes 0 made it longer than a row: the stretch ends in
+                // front of it, and the row step, which reports a cut row,
+                // takes it.
+                if (replaced_row.lost_bytes()) return start;
                 out.write_row(replaced_row);
                 written = end + 2;
                 resume = written;

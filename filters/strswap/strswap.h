@@ -24,8 +24,10 @@ std::size_t plain_row_limit(std::string_view search, std::string_view replacemen
 /// within one row: a word holding a CR occurs nowhere, and one holding an
 /// LF matches only LFs that are row bytes, never the LF of a line end. A row
 /// holding both an occurrence and a byte 0 goes through replace_all() on its
-/// own; `holds_no_byte_zero` spares the search for a byte 0 when it is known
-/// that there is none.
+/// own; when that makes it longer than 255 bytes, the stretch ends in front
+/// of it (and the length returned is that of the rows before it), so that
+/// the row step takes it and reports the cut. `holds_no_byte_zero` spares
+/// the search for a byte 0 when it is known that there is none.
 std::size_t swap_plain_rows(std::span<unsigned char> rows, std::string_view search,
                             std::string_view replacement, OutStream& out,
                             bool holds_no_byte_zero = false);
