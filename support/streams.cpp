@@ -311,16 +311,6 @@ void OutStream::write_repeated_slowly(std::size_t count, unsigned char byte) {
     }
 }
 
-void OutStream::write_block(const unsigned char* bytes, std::size_t size) {
-    if (show_as_utf8_ || size < block_size_ / 2) return write(bytes, size);
-    flush();
-    if (size > 0) last_byte_sent_ = bytes[size - 1];
-    if (int error = host::write_all(fd_, bytes, size); error != 0) {
-        throw IoFailure{error, StreamDirection::writing, fd_};
-    }
-    sent_ += size;
-}
-
 void OutStream::write_translated(const unsigned char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         // Room for the longest form (three bytes) keeps each character whole.

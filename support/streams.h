@@ -426,10 +426,6 @@ class OutStream {
         write_repeated_slowly(count, byte);
     }
 
-    /// Writes what is buffered, then the bytes straight from where they are,
-    /// saving a copy when whole blocks pass through unchanged in size.
-    void write_block(const unsigned char* bytes, std::size_t size);
-
     /// Writes out everything buffered.
     void flush() {
         if (used_ > 0) flush_buffer();

@@ -280,8 +280,9 @@ TEST(FilterFaults, StandardOutput) {
     }
 }
 
-// A write that fails after many blocks leaves exactly the blocks in front
-// of it, and nothing after it.
+// A write that fails after many blocks leaves the blocks in front of it,
+// whole, and nothing after it. A write call may carry several blocks that
+// pass through unchanged: the 4th call need not be the 4th block.
 TEST(FilterFaults, StandardOutputFailingAfterManyBlocks) {
     ScratchDir dir;
     const std::string file = dir.file("out.txt");
@@ -294,14 +295,15 @@ TEST(FilterFaults, StandardOutputFailingAfterManyBlocks) {
         std::size_t kept_blocks;  // the blocks of the normal output left in the file
         std::size_t kept_bytes;   // and the bytes after them
         std::string report;       // after those
+        bool at_least;            // kept_blocks or more, whole
     };
     const std::vector<Case> cases = {
         {"a file-size limit inside the 41st block",
          [](RunOptions& o, std::size_t block) { o.child.file_size_limit = 40 * block + 5; }, 101,
-         40, 5, ""},
+         40, 5, "", false},
         {"EIO on the 4th write",
          [](RunOptions& o, std::size_t) { o.environment = with_fault("write", "1", "EIO", 4); },
-         162, 3, 0, "I/O ERROR 162 WRITING STANDARD OUTPUT\r\n"},
+         162, 3, 0, "I/O ERROR 162 WRITING STANDARD OUTPUT\r\n", true},
     };
     for (const Filter& filter : filters) {
         const RunResult normal =
@@ -316,9 +318,13 @@ TEST(FilterFaults, StandardOutputFailingAfterManyBlocks) {
             RunResult result =
                 run_program(program_path(filter.program), filter.args, input, options);
             EXPECT_EQ("exit code " + std::to_string(c.exit_code), result.describe());
-            EXPECT_BYTES(
-                normal.out.substr(0, c.kept_blocks * filter.block + c.kept_bytes) + c.report,
-                read_file(file));
+            const std::string left = read_file(file);
+            std::size_t kept = c.kept_blocks * filter.block + c.kept_bytes;
+            if (c.at_least && left.size() >= kept + c.report.size()) {
+                kept = left.size() - c.report.size();
+                EXPECT_EQ(0u, kept % filter.block) << kept << " bytes kept";
+            }
+            EXPECT_BYTES(normal.out.substr(0, kept) + c.report, left);
             std::filesystem::remove(file);
         }
     }

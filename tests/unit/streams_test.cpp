@@ -299,8 +299,8 @@ TEST(OutStream, MixedWritesArriveWholeAndInOrder) {
                 expected += piece;
                 break;
             case 2:
-                out.write_block(bytes, piece.size());
-                expected += piece;
+                out.write_repeated(piece.size(), 'z');
+                expected += std::string(piece.size(), 'z');
                 break;
             default:
                 out.write_row(piece);
