@@ -3,8 +3,9 @@
 // ends: search and replacement free of byte 0 (as command-line words and
 // LIFTNORD's sequences always are). Other inputs still run, for the
 // sanitizers. STRSWAP's stretch of plain rows against replace_all() row by
-// row. And the search under it, find_all in each of its forms, against
-// repeated std::string::find, on a buffer of the row's exact size.
+// row, for every pair of words a command line can give (any bytes but 0,
+// CR and LF included), with bytes 0 and LFs in the rows. And the search under it, find_all in each
+// of its forms, against repeated std::string::find, on a buffer of the row's exact size.
 
 #include <cstring>
 #include <memory>
@@ -25,7 +26,7 @@ namespace {
 /// Few distinct bytes, so that occurrences, overlaps and placeholders are
 /// common.
 std::string with_small_alphabet(std::string text) {
-    static constexpr char alphabet[] = {'a', 'a', 'a', 'b', 'b', 'c', '\0'};
+    static constexpr char alphabet[] = {'a', 'a', 'a', 'b', 'b', 'c', '\0', '\n', '\r'};
     for (char& c : text) c = alphabet[static_cast<unsigned char>(c) % sizeof alphabet];
     return text;
 }
@@ -38,20 +39,17 @@ std::string without_zeros(std::string text) {
 }
 
 /// STRSWAP's stretch of plain rows against replace_all() row by row: the
-/// rows cut from `text` at each 'c' (each within the plain limit), CR LF
-/// after each, and written up to the first row that holds a byte 0.
+/// rows cut from `text` at each 'c' (each within the plain limit, a CR in
+/// them made an 'r'), CR LF after each.
 void check_plain_rows(const std::string& search, const std::string& replacement,
                       const std::string& text, std::size_t buffer_size) {
     if (search.empty() || search.find('\0') != std::string::npos ||
-        replacement.find('\0') != std::string::npos ||
-        search.find_first_of("\r\n") != std::string::npos) {
-        return;  // no command word is empty or holds these
+        replacement.find('\0') != std::string::npos) {
+        return;  // a command word is never empty and cannot hold a byte 0
     }
     const std::size_t limit = plain_row_limit(search, replacement);
     std::string stretch;
     std::string expected;
-    std::size_t expected_handled = 0;
-    bool stopped = false;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('c', start);
@@ -61,15 +59,10 @@ void check_plain_rows(const std::string& search, const std::string& replacement,
             if (c == '\r') c = 'r';
         }
         stretch += row + "\r\n";
-        if (row.find('\0') != std::string::npos) stopped = true;
-        if (!stopped) {
-            expected_handled += row.size() + 2;
-            Row replaced;
-            expected +=
-                (replace_all(search, replacement, row, replaced) ? std::string(replaced.view())
-                                                                 : row) +
-                "\r\n";
-        }
+        Row replaced;
+        expected +=
+            (replace_all(search, replacement, row, replaced) ? std::string(replaced.view()) : row) +
+            "\r\n";
         start = end + 1;
     }
     static Capture capture;
@@ -77,13 +70,14 @@ void check_plain_rows(const std::string& search, const std::string& replacement,
     std::size_t handled = 0;
     {
         OutStream out(capture.fd(), buffer_size, false);
-        handled = swap_plain_rows(bytes, search, replacement, out);
+        handled = swap_plain_rows(bytes, search, replacement, out,
+                                  stretch.find('\0') == std::string::npos);
         out.flush();
     }
     const std::string where = " (search " + shown(search) + ", replacement " + shown(replacement) +
                               ", rows " + shown(stretch) + ")";
     check_bytes("swap_plain_rows" + where, expected, capture.contents());
-    check_value("swap_plain_rows: rows handled" + where, expected_handled, handled);
+    check_value("swap_plain_rows: rows handled" + where, stretch.size(), handled);
 }
 
 void run(const std::uint8_t* data, std::size_t size) {

@@ -268,6 +268,9 @@ void OutStream::write(const unsigned char* bytes, std::size_t size) {
 }
 
 bool OutStream::repeat_last(std::size_t length, std::size_t times) {
+    // Bytes shown as UTF-8 are in the buffer as they were sent: written
+    // again, they would be translated twice.
+    if (show_as_utf8_) return false;
     // The pattern leaves the buffer when it goes out: a copy of its own.
     std::array<unsigned char, longest_repeated> pattern;
     if (length > used_ || length > pattern.size()) return false;

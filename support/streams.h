@@ -410,8 +410,8 @@ class OutStream {
     }
 
     /// Writes the last `length` bytes written `times` more times, when they
-    /// are still in the buffer and at most longest_repeated; otherwise
-    /// writes nothing and returns false.
+    /// are still in the buffer and at most longest_repeated, and are not
+    /// shown as UTF-8; otherwise writes nothing and returns false.
     bool repeat_last(std::size_t length, std::size_t times);
     static constexpr std::size_t longest_repeated = 512;
 

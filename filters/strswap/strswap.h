@@ -16,13 +16,16 @@ namespace nordtext {
 /// whole replacement within 255 bytes, however many occurrences it holds.
 std::size_t plain_row_limit(std::string_view search, std::string_view replacement);
 
-/// Writes to `out` the rows at the start of `rows` (plain rows: each ended
-/// by CR LF, none longer than plain_row_limit()) with every occurrence of
-/// `search` replaced, each row followed by CR LF, as replace_all() does row
-/// by row; the bytes may be changed in place. Stops in front of the first
-/// row that holds a byte 0 (the placeholder needs that row on its own) and
-/// returns the length of the rows written; `holds_no_byte_zero` spares the
-/// search for one when it is known that there is none.
+/// Writes to `out` the plain rows `rows` (each ended by CR LF, none longer
+/// than plain_row_limit()) with every occurrence of `search` replaced, each
+/// row followed by CR LF, as replace_all() does row by row, and returns
+/// their length; the bytes may be changed in place. `search` is a word of
+/// the command line: not empty, and without a byte 0. An occurrence lies
+/// within one row: a word holding a CR occurs nowhere, and one holding an
+/// LF matches only LFs that are row bytes, never the LF of a line end. A row
+/// holding both an occurrence and a byte 0 goes through replace_all() on its
+/// own; `holds_no_byte_zero` spares the search for a byte 0 when it is known
+/// that there is none.
 std::size_t swap_plain_rows(std::span<unsigned char> rows, std::string_view search,
                             std::string_view replacement, OutStream& out,
                             bool holds_no_byte_zero = false);

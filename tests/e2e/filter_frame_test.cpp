@@ -262,6 +262,26 @@ TEST(Utf8Terminal, UpperHalfShownAsUtf8WhenTheLocaleSaysSo) {
                bytes({0xC3, 0xA9, '^', 0xE2, 0x95, 0x94}), 0);
 }
 
+TEST(Utf8Terminal, EveryPaddedEmptyRowShowsItsPadBytesOnce) {
+    // A run of empty rows is padded once and its bytes repeated: on a UTF-8
+    // terminal each row shows 248 pad characters, in every buffer the run
+    // crosses.
+    constexpr int rows = 40;
+    std::string row;
+    for (int k = 0; k < 248; ++k) row += bytes({0xC3, 0x87});  // 128 is a C with cedilla
+    row += "\r\n";
+    std::string expected;
+    std::string input;
+    for (int k = 0; k < rows; ++k) {
+        expected += row;
+        input += "\r\n";
+    }
+    PtyOptions options =
+        keyboard_input({{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", "C.UTF-8"}});
+    options.stdin_bytes = input;
+    expect_run(run_on_pty(program_path("rclamp"), {"248", "128", "/p"}, options), expected, 0);
+}
+
 TEST(Utf8Terminal, PipeGetsRawBytesWhateverTheLocale) {
     RunOptions options = file_input();
     options.environment = {{"LC_ALL", "en_US.UTF-8"}, {"LANG", "en_US.UTF-8"}};

@@ -373,6 +373,71 @@ TEST(Strswap, SubstitutesInEveryRow) {
         });
 }
 
+TEST(Strswap, WordsWithLineEndBytesMatchOnlyWithinRows) {
+    // A row holds no CR, and the LF of a CR LF belongs to the line end: a
+    // word with a CR never occurs, and one with an LF matches lone LFs
+    // only. The same rows come out whether they stand among plain rows
+    // (taken many at a time) or beside a lone CR or a byte 0 (taken one by
+    // one), from a pipe or a file.
+    run_cases(
+        "strswap",
+        {
+            {"LF", {"\n", " "}, "one\r\ntwo\r\n", "one\r\ntwo\r\n", 0},
+            {"CR LF", {"z\r\n", "Z"}, "y z\r\nq\r\n", "y z\r\nq\r\n", 0},
+            {"CR", {"\r", "R"}, "one\r\ntwo\r\n", "one\r\ntwo\r\n", 0},
+            {"lone LFs", {"\n", " "}, "x\ny\r\nz" + nul + "\r\n", "x y\r\nz" + nul + "\r\n", 0},
+            {"LF LF after a line end", {"\n\n", "X"}, "a\r\n\n\nb\r\n", "a\r\nXb\r\n", 0},
+            {"LF for CR", {"\n", "\r"}, "a\n\nb\r\n", "a\r\rb\r\n", 0},
+        });
+
+    // Many rows, so that stretches of plain rows cross blocks, with lone
+    // LFs at their starts and ends, lone CRs and bytes 0 now and then.
+    std::mt19937 random(19081991);
+    const std::string pieces[] = {"a", "b", "\n", "ab", "\n\n", "a\nb", nul};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<int> rare(0, 40);
+    std::string input;
+    while (input.size() < 300 * 1024) {
+        for (int n = length(random); n > 0; --n) {
+            const std::string& piece = pieces[pick(random)];
+            if (piece != nul || rare(random) == 0) input += piece;
+        }
+        input += rare(random) == 0 ? "\r" : "\r\n";
+    }
+    const std::vector<std::string> rows = split_rows(input);
+    const std::vector<std::vector<std::string>> word_pairs = {
+        {"\n", " "},   {"\n\n", "N"}, {"a\n", "A"}, {"\nb", "\r\n\r\n"}, {"b\r", "B"},
+        {"\r\n", "-"}, {"\n", "\n"},  {"a", "\n"},  {"ab", "x"},         {"\n"},
+    };
+    for (const std::vector<std::string>& words : word_pairs) {
+        const std::string& replacement = words.size() > 1 ? words[1] : words[0];
+        std::string expected;
+        for (const std::string& row : rows)
+            expected += swapped(row, words[0], replacement) + "\r\n";
+        for (const RunOptions& options : {pipe_input(), file_input()}) {
+            SCOPED_TRACE("strswap" + describe_args(words));
+            expect_run(run_program(program_path("strswap"), words, input, options), expected, 0);
+        }
+    }
+}
+
+TEST(Strswap, RowsWithByteZeroAcrossBlocks) {
+    // Every row holds a byte 0, some an occurrence too: only those take the
+    // byte 0 as an occurrence.
+    std::string input;
+    std::string expected;
+    for (int k = 0; input.size() < 200 * 1024; ++k) {
+        const std::string row = k % 3 == 0 ? "ab" + nul + "cd" : "xy" + nul + letters(k % 50, 3);
+        input += row + "\r\n";
+        expected += swapped(row, "ab", "ABC") + "\r\n";
+    }
+    for (const RunOptions& options : {pipe_input(), file_input()}) {
+        expect_run(run_program(program_path("strswap"), {"ab", "ABC"}, input, options), expected,
+                   0);
+    }
+}
+
 TEST(Strswap, TwoInAPipe) {
     const std::string strswap = program_path("strswap");
     const std::string command = "'" + strswap + "' pc PC | '" + strswap + "' home domicile";
