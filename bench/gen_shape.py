@@ -12,6 +12,7 @@ little shorter than SIZE_BYTES when the unit does not divide it):
         rows (158 bytes and CR LF)
   vax   rows of VAX and caret forms: "<IND>^D" ten times and CR LF
   the   rows where every byte is part of a match: "the" forty times and CR LF
+  zero  short rows that hold a byte 0: "ab", byte 0, "cd" and CR LF
 """
 
 import sys
@@ -29,6 +30,7 @@ UNITS = {
     "bs": row(b"ab\bc\b\bd", 158),
     "vax": b"<IND>^D" * 10 + b"\r\n",
     "the": b"the" * 40 + b"\r\n",
+    "zero": b"ab\0cd\r\n",
 }
 
 

@@ -117,9 +117,9 @@ ln -s "$small" "$work/small.txt"
 
 # The shapes: KEY (also the name of the input, KEY.txt) and title. "ord" is
 # ordinary text of the same size, the reference.
-SHAPE_KEYS=(ord cr crlf a bs vax the)
+SHAPE_KEYS=(ord cr crlf a bs vax the zero)
 declare -A SHAPE_TITLE=([ord]="ordinary" [cr]="only CR" [crlf]="only CR LF" [a]="rows 'a'"
-    [bs]="backspaces" [vax]="VAX, caret" [the]="all 'the'")
+    [bs]="backspaces" [vax]="VAX, caret" [the]="all 'the'" [zero]="ab NUL cd")
 shape_input() { # KEY: the cached input file
     if [ "$1" = ord ]; then text_file "$shape_mb"; else printf '%s' "$data/shape-$1-${shape_mb}mb-g$shape_id.txt"; fi
 }
@@ -131,13 +131,17 @@ shape_input() { # KEY: the cached input file
 # memory; OUT, the file the command writes itself (empty: its standard
 # output goes to LABEL.out); IN, the input it reads (big, small or a shape
 # key). @IN@ and @OUT@ in a command stand for the input and output files.
-declare -A CMD=() NAME=() SHORT=() MED=() SPREAD=() MEM_SMALL=() MEM_BIG=() PLAIN=() OUT=() IN=()
+declare -A CMD=() NAME=() SHORT=() MED=() CPU=() SPREAD=() MEM_SMALL=() MEM_BIG=() PLAIN=() OUT=() IN=()
 ORDER=()    # every measured label, in order
 PROGRAMS=() # the summary's time rows: one per command of ours
 declare -A PEERS_OF=() COPY_OF=() # LABEL -> "PEER:TARGET ...", LABEL -> COPY
 declare -A CHART_LABEL=()   # LABEL -> the chart's name for a comparison
-copy_target=1.25
+copy_target=1.25     # wall, one job on an idle machine
+cpu_target=1.15      # CPU (user + sys), one job
+loaded_target=1.15   # wall of one job per core, all started at once
+files_target=1.0     # CPU per small file, against tr
 shape_target=3.0
+cores=$(nproc)
 
 ours() { printf '%q' "$bin/$1"; }
 has() { [ -x "$bin/$1" ]; }
@@ -169,7 +173,13 @@ out_file() { printf '%s' "$work/${OUT[$1]:-$1.out}"; }
 
 # A command's output is removed before each run (a converter would
 # otherwise ask before overwriting it); the removal is not timed.
-removal() { printf 'rm -f %q' "$(out_file "$1")"; } # LABEL
+removal() { # LABEL
+    case ${IN[$1]} in
+    load) printf 'rm -f %q/j*.out' "$work" ;;
+    files) printf 'rm -f %q/sf/*.out' "$work" ;;
+    *) printf 'rm -f %q' "$(out_file "$1")" ;;
+    esac
+}
 
 # The command of LABEL on the input KEY (big, small or a shape key).
 command_on() { # LABEL KEY [PLAIN]
@@ -184,8 +194,26 @@ command_on() { # LABEL KEY [PLAIN]
 # file of its own). The braces keep the command's own redirections in force.
 timed_command() { # LABEL
     local key=${IN[$1]} to=/dev/null
+    [ "$key" = load ] && { loaded_command "$1"; return; }
+    [ "$key" = files ] && { printf '%s' "${CMD[$1]}"; return; }
     [ -z "${OUT[$1]}" ] && to=$(out_file "$1")
     printf '{ %s; } < %q > %q' "$(command_on "$1" "$key")" "$work/$key.txt" "$to"
+}
+
+# One job per core, all started at once, each on its own input (inK.txt)
+# and writing its own output (jK.out); the batch ends with the last job.
+loaded_command() { # LABEL
+    local k c cmds=""
+    for ((k = 1; k <= cores; k++)); do
+        c=${CMD[$1]//@IN@/$work/in$k.txt}
+        c=${c//@OUT@/$work/j$k.out}
+        if [ -z "${OUT[$1]}" ]; then
+            cmds+=$(printf '{ %s; } < %q > %q & ' "$c" "$work/in$k.txt" "$work/j$k.out")
+        else
+            cmds+=$(printf '{ %s; } > /dev/null & ' "$c")
+        fi
+    done
+    printf '%swait' "$cmds"
 }
 
 # Peers, with the same byte mappings as the filters.
@@ -260,7 +288,9 @@ if has strswap; then
         group strswap.par strswap
         PROGRAMS+=(strswap.par)
         COPY_OF[strswap.par]=""
-        PEERS_OF[strswap.par]="strswap:1.0"
+        # On a small machine this measures GNU parallel's own copying more
+        # than the filter: information, with no target.
+        PEERS_OF[strswap.par]="strswap:-"
     fi
 else
     skipped+=(strswap)
@@ -382,6 +412,54 @@ for p in strswap rclamp rclampw lshift lshiftn; do
     [ -n "${CMD[$p]+x}" ] && OURS+=("$p")
 done
 
+# The loaded batch: for every command of ours, one job per core started at
+# once, each on its own copy of the large input, against as many dds with
+# the program's block size.
+declare -A LOAD_OF=() # LABEL -> the loaded label of its copy
+load_labels=()
+for bs in 16384 4096; do
+    add "dd$bs@load" "$cores x dd bs=$bs" "dd bs=$bs status=none"
+    IN[dd$bs@load]=load
+    short "dd$bs@load" "$cores x dd bs=$bs"
+    load_labels+=("dd$bs@load")
+done
+for p in "${OURS[@]}"; do
+    add "$p@load" "$cores x ${SHORT[$p]}" "${CMD[$p]}" "${PLAIN[$p]}" "${OUT[$p]}"
+    IN[$p@load]=load
+    case ${CMD[${COPY_OF[$p]}]} in
+    *bs=16384*) LOAD_OF[$p]=dd16384@load ;;
+    *) LOAD_OF[$p]=dd4096@load ;;
+    esac
+    load_labels+=("$p@load")
+done
+shape_group loaded "${load_labels[@]}"
+
+# Many small files: 300 files of 10 KB, one process per file, against tr
+# doing the same; the cost that counts is CPU per file.
+small_files=300
+declare -A FILES_OF=() # LABEL -> "OURS-FILES-LABEL PEER-FILES-LABEL"
+files_labels=()
+files_loop() { # COMMAND with @IN@ and @OUT@: run once per file, detached
+    local body=${1//@IN@/\$f}
+    body=${body//@OUT@/\$\{f%.txt\}.out}
+    printf 'setsid -w sh -c %q < /dev/null > /dev/null 2>&1' "for f in $work/sf/*.txt; do $body; done"
+}
+add files.tr "tr, $small_files files" "$(files_loop "$tr_nord8 < @IN@ > @OUT@")"
+IN[files.tr]=files
+short files.tr "tr per file"
+files_labels+=(files.tr)
+add files.nord8 "nord8, $small_files files" "$(files_loop "$(ours nord8) < @IN@ > @OUT@")"
+IN[files.nord8]=files
+FILES_OF[nord8]="files.nord8 files.tr"
+files_labels+=(files.nord8)
+if chas liftnord; then
+    add files.liftnord "liftnord, $small_files files" "$(files_loop "$(cours liftnord) @IN@ @OUT@")"
+    IN[files.liftnord]=files
+    FILES_OF[liftnord]="files.liftnord files.tr"
+    files_labels+=(files.liftnord)
+fi
+shape_group files "${files_labels[@]}"
+
 # The shapes: for every command of ours, one group that runs it on ordinary
 # text and on each shape, side by side. A converter writes sN.out (N the
 # shape's place), a name short enough for it.
@@ -402,13 +480,28 @@ done
 # The inputs the chosen groups need: the large one for the programs'
 # groups (timing and peak memory), the shapes for the shape groups.
 timing_big=0 shapes_wanted=0
+load_wanted=0 files_wanted=0
 for g in "${GROUPS_[@]}"; do
     selected "${g%% *}" || continue
-    if [[ $g == shapes-* ]]; then shapes_wanted=1; else timing_big=1; fi
+    case $g in
+    shapes-*) shapes_wanted=1 ;;
+    loaded\ *) load_wanted=1 timing_big=1 ;;
+    files\ *) files_wanted=1 timing_big=1 ;;
+    *) timing_big=1 ;;
+    esac
 done
 if [ $timing_big = 1 ]; then
     make_input "$size_mb" "$big"
     cat "$big" >/dev/null # into the page cache
+fi
+if [ $load_wanted = 1 ]; then
+    # Copies of their own: each job reads its own file.
+    for ((k = 1; k <= cores; k++)); do cp "$big" "$work/in$k.txt"; done
+fi
+if [ $files_wanted = 1 ]; then
+    mkdir -p "$work/sf"
+    head -c $((small_files * 10240)) "$big" |
+        split -b 10240 -a 3 -d --additional-suffix=.txt - "$work/sf/f"
 fi
 if [ $shapes_wanted = 1 ]; then
     for key in "${SHAPE_KEYS[@]}"; do
@@ -473,6 +566,10 @@ declare -A OUT_BYTES=() # LABEL -> bytes its last run wrote
 output_sizes() { # LABEL...: note the output sizes, then remove the outputs
     local l f
     for l in "$@"; do
+        if [[ ${IN[$l]} == load || ${IN[$l]} == files ]]; then
+            eval "$(removal "$l")"
+            continue
+        fi
         f=$(out_file "$l")
         [ -f "$f" ] && OUT_BYTES[$l]=$(stat -c %s "$f")
         rm -f "$f"
@@ -486,34 +583,39 @@ time_group_hyperfine() { # LABEL...
     done
     hyperfine --style basic --warmup 1 --runs "$runs" --ignore-failure \
         --export-json "$json" "${args[@]}"
-    local i=0 m s bad
-    while read -r m s bad; do
+    local i=0 m s bad c
+    while read -r m s bad c; do
         l=${*:i+1:1}
         MED[$l]=$m
+        CPU[$l]=$c
         SPREAD[$l]=$s
         [ "$bad" != 0 ] && echo "  WARNING: ${NAME[$l]}: $bad runs ended with a non-zero exit code"
         i=$((i + 1))
     done < <(python3 -c 'import json, sys
 for r in json.load(open(sys.argv[1]))["results"]:
     codes = r.get("exit_codes") or []
-    print(r["median"], r.get("stddev") or 0, sum(1 for c in codes if c))' "$json")
+    print(r["median"], r.get("stddev") or 0, sum(1 for c in codes if c), r["user"] + r["system"])' "$json")
 }
 
 time_group_loop() { # LABEL...: the commands interleaved, run by run
     local l r t0 t1 rc
+    local TIMEFORMAT='%R %U %S'
     for l in "$@"; do : >"$work/times.$l"; done
     for ((r = 0; r <= runs; r++)); do
         for l in "$@"; do
             eval "$(removal "$l")"
-            t0=$EPOCHREALTIME
-            eval "$(timed_command "$l")" 2>/dev/null
+            # The time keyword reports wall, user and system seconds of
+            # the command and its children.
+            { time eval "$(timed_command "$l")" 2>/dev/null; } 2>"$work/time"
             rc=$?
-            t1=$EPOCHREALTIME
             [ $rc -ne 0 ] && echo "  WARNING: ${NAME[$l]}: exit code $rc"
-            [ $r -gt 0 ] && awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }' >>"$work/times.$l"
+            [ $r -gt 0 ] && tail -n 1 "$work/time" >>"$work/times.$l"
         done
     done
     for l in "$@"; do
+        CPU[$l]=$(awk '{ c += $2 + $3 } END { if (NR) printf "%.6f", c / NR; else print "nan" }' "$work/times.$l")
+        cut -d' ' -f1 "$work/times.$l" >"$work/walls"
+        mv "$work/walls" "$work/times.$l"
         MED[$l]=$(median <"$work/times.$l")
         SPREAD[$l]=$(awk '{ s += $1; q += $1 * $1 } END { if (NR > 1) printf "%.6f", sqrt((q - s * s / NR) / (NR - 1)); else print 0 }' "$work/times.$l")
         printf '  %-40s median %8.3f s\n' "${NAME[$l]}" "${MED[$l]}"
@@ -550,7 +652,7 @@ MEM_LABELS=()
 for g in "${GROUPS_[@]}"; do
     # shellcheck disable=SC2086
     set -- $g
-    [[ $1 == shapes-* ]] && continue
+    [[ $1 == shapes-* || $1 == loaded || $1 == files ]] && continue
     selected "$1" || continue
     shift
     MEM_LABELS+=("$@")
@@ -587,11 +689,23 @@ ratio_of() { # A B: MED[A] / MED[B], or "nan"
     awk -v o="${MED[$1]:-nan}" -v p="${MED[$2]:-nan}" \
         'BEGIN { if (o != "nan" && p != "nan" && p > 0) printf "%.2f", o / p; else print "nan" }'
 }
+cpu_ratio_of() { # A B: CPU[A] / CPU[B], or "nan"
+    awk -v o="${CPU[$1]:-nan}" -v p="${CPU[$2]:-nan}" \
+        'BEGIN { if (o != "nan" && p != "nan" && p > 0) printf "%.2f", o / p; else print "nan" }'
+}
+# A ratio judged against its target, and counted: sets JUDGED to the
+# ratio and RESULT to PASS or FAIL; "-" for both when it was not measured.
+judge() { # RATIO TARGET
+    JUDGED=$1 RESULT=-
+    if [ "$1" = nan ]; then JUDGED=-; return; fi
+    RESULT=$(verdict "$1 <= $2")
+    count "$RESULT"
+}
 line() { printf '%s\n' "-----------------------------------------------------------------------------------------------------------------------------------"; }
 
 programs_tsv="$results/programs.tsv"
 shapes_tsv="$results/shapes.tsv"
-printf '# x\tcomparison\tours/peer\tpeer target\tours/copy\tcopy target\n' >"$programs_tsv"
+printf '# x\tcomparison\tours/peer\tpeer target\tours/copy\tcopy target\tCPU ours/copy\tCPU target\tloaded ours/copy\tloaded target\tCPU per file ours/tr\tfiles target\n' >"$programs_tsv"
 
 summary() {
     echo "== summary"
@@ -617,6 +731,12 @@ summary() {
             if [ "$peer" != - ] && [ -z "${MED[$peer]:-}" ]; then
                 peer_cols=$(printf '%-22s %8s %6s %7s %-6s' "${SHORT[$peer]}" "-" "" "" "")
                 label="${SHORT[$p]} vs ${SHORT[$peer]}"
+            elif [ "$peer" != - ] && [ "$target" = - ]; then
+                # Information only: no target, no verdict.
+                r=$(ratio_of "$p" "$peer")
+                peer_cols=$(printf '%-22s %7.3fs %6s %7s %-6s' "${SHORT[$peer]}" "${MED[$peer]:-nan}" "$r" "" "info")
+                chart_peer=$r
+                label=${CHART_LABEL[$p]:-"${SHORT[$p]} vs ${SHORT[$peer]}"}
             elif [ "$peer" != - ]; then
                 r=$(ratio_of "$p" "$peer")
                 res=$(verdict "\"$r\" != \"nan\" && $r <= $target")
@@ -627,7 +747,19 @@ summary() {
             else
                 peer_cols=$(printf '%-22s %8s %6s %7s %-6s' "-" "" "" "" "")
             fi
-            local copy_cols=""
+            local copy_cols="" chart_cpu="-" chart_cput="-" chart_load="-" chart_lt="-" chart_files="-" chart_ft="-"
+            if [ $first = 1 ]; then
+                [ -n "$copy" ] && [ "$(cpu_ratio_of "$p" "$copy")" != nan ] &&
+                    chart_cpu=$(cpu_ratio_of "$p" "$copy") chart_cput=$cpu_target
+                [ -n "${LOAD_OF[$p]:-}" ] && [ "$(ratio_of "$p@load" "${LOAD_OF[$p]}")" != nan ] &&
+                    chart_load=$(ratio_of "$p@load" "${LOAD_OF[$p]}") chart_lt=$loaded_target
+                if [ -n "${FILES_OF[$p]:-}" ]; then
+                    # shellcheck disable=SC2086
+                    set -- ${FILES_OF[$p]}
+                    [ "$(cpu_ratio_of "$1" "$2")" != nan ] &&
+                        chart_files=$(cpu_ratio_of "$1" "$2") chart_ft=$files_target
+                fi
+            fi
             if [ $first = 1 ] && [ -n "$copy" ] && [ -z "${MED[$copy]:-}" ]; then
                 copy_cols=$(printf '%-11s %8s' "${SHORT[$copy]}" "-")
             elif [ $first = 1 ] && [ -n "$copy" ]; then
@@ -644,12 +776,14 @@ summary() {
             fi
             [ "$chart_peer" = nan ] && chart_peer=-
             [ "$chart_copy" = nan ] && chart_copy=-
-            printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$x" "$label" "$chart_peer" "$chart_target" \
-                "$chart_copy" "$chart_ct" >>"$programs_tsv"
+            printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$x" "$label" "$chart_peer" \
+                "$chart_target" "$chart_copy" "$chart_ct" "$chart_cpu" "$chart_cput" "$chart_load" \
+                "$chart_lt" "$chart_files" "$chart_ft" >>"$programs_tsv"
             first=0
         done
     done
     [ ${#TIMED_GROUPS[@]} -gt 0 ] && line
+    cpu_and_load
 
     # Peak memory.
     if [ ${#MEM_SMALL[@]} -gt 0 ]; then
@@ -709,6 +843,56 @@ summary() {
 
     echo "$pass PASS, $fail FAIL"
     noise
+}
+
+seconds() { # SECONDS: "0.123s", or "-" when not measured
+    if [ -n "$1" ] && [ "$1" != nan ]; then printf '%.3fs' "$1"; else printf -- -; fi
+}
+
+# CPU (user + sys, the mean of the timed runs) against the copy; one job
+# per core against as many copies, wall of the batch; and CPU per small
+# file against tr.
+cpu_and_load() {
+    local p any=0 c l f
+    for p in "${PROGRAMS[@]}"; do
+        [ -n "${CPU[$p]:-}" ] || [ -n "${MED[$p@load]:-}" ] || [ -n "${FILES_OF[$p]:-}" ] && any=1
+    done
+    [ $any = 1 ] || return 0
+    echo "CPU: user + sys seconds (mean of the runs), ours / copy, one job; loaded: $cores jobs at once, each on its own input, median wall of the batch, ours / as many copies"
+    line
+    printf '%-24s %8s %-11s %8s %6s %7s %-6s  %8s %8s %6s %7s %-6s  %6s\n' \
+        program "CPU" copy "CPU" ratio target result "loaded" "copies" ratio target result "CPU"
+    line
+    for p in "${PROGRAMS[@]}"; do
+        c=${COPY_OF[$p]}
+        [ -n "$c" ] || continue
+        [ -n "${CPU[$p]:-}" ] || [ -n "${MED[$p@load]:-}" ] || continue
+        l=${LOAD_OF[$p]:-}
+        judge "$(cpu_ratio_of "$p" "$c")" $cpu_target
+        local cpu_cols
+        cpu_cols=$(printf '%-11s %8s %6s %7s %-6s' "${SHORT[$c]}" "$(seconds "${CPU[$c]:-}")" "$JUDGED" "<=$cpu_target" "$RESULT")
+        judge "$(ratio_of "$p@load" "$l")" $loaded_target
+        printf '%-24s %8s %s  %8s %8s %6s %7s %-6s  %6s\n' "${SHORT[$p]}" "$(seconds "${CPU[$p]:-}")" \
+            "$cpu_cols" "$(seconds "${MED[$p@load]:-}")" "$(seconds "${MED[$l]:-}")" "$JUDGED" \
+            "<=$loaded_target" "$RESULT" "$(cpu_ratio_of "$p@load" "$l" | sed 's/^nan$/-/')"
+    done
+    line
+    any=0
+    for p in "${!FILES_OF[@]}"; do [ -n "${CPU[files.$p]:-}" ] && any=1; done
+    if [ $any = 1 ]; then
+        echo "small files: $small_files files of 10 KB, one process per file; CPU per file (user + sys), ours / tr"
+        line
+        for p in nord8 liftnord; do
+            [ -n "${FILES_OF[$p]:-}" ] && [ -n "${CPU[files.$p]:-}" ] || continue
+            # shellcheck disable=SC2086
+            set -- ${FILES_OF[$p]}
+            judge "$(cpu_ratio_of "$1" "$2")" $files_target
+            awk -v o="${CPU[$1]}" -v t="${CPU[$2]}" -v n=$small_files -v p="${SHORT[$p]}" -v r="$JUDGED" \
+                -v res="$RESULT" -v tg="<=$files_target" \
+                'BEGIN { printf "%-24s %7.3f ms  tr %7.3f ms  %6s %7s %s\n", p, 1000 * o / n, 1000 * t / n, r, tg, res }'
+        done
+        line
+    fi
 }
 
 per_mb() { # LABEL: median seconds per MB of input and output, or "nan"

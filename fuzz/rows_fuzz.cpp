@@ -267,17 +267,6 @@ void check_index_forms(const std::string& text, Choices& choose) {
         check_value("CR count " + std::string(form.name), crs,
                     form.function(expected.data() + first, count));
     });
-    // Counted in the bytes themselves, from any byte to any other.
-    const std::size_t from = choose.between(0, bytes.size());
-    const std::size_t size = choose.between(0, bytes.size() - from);
-    const std::vector<unsigned char> piece(in.begin() + static_cast<std::ptrdiff_t>(from),
-                                           in.begin() + static_cast<std::ptrdiff_t>(from + size));
-    const auto piece_crs = static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\r'));
-    for_each_form("CR count in bytes", count_carriage_returns_forms,
-                  [&](const KernelForm<CountCarriageReturns>& form) {
-                      check_value("CR count in bytes " + std::string(form.name), piece_crs,
-                                  form.function(piece.data(), piece.size()));
-                  });
 }
 
 void run(const std::uint8_t* data, std::size_t size) {

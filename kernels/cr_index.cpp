@@ -106,62 +106,6 @@ NORDTEXT_TARGET_AVX2 std::size_t count_bits_avx2(const std::uint64_t* words, std
 }
 #endif
 
-std::size_t count_carriage_returns_scalar(const unsigned char* bytes, std::size_t size) {
-    std::size_t crs = 0;
-    for (std::size_t at = 0; at < size; ++at) crs += bytes[at] == carriage_return;
-    return crs;
-}
-
-#if defined(NORDTEXT_SSE2_FORMS)
-
-// Each compare gives -1 for a CR; sixteen byte counters take up to 255
-// steps before they are summed.
-std::size_t count_carriage_returns_sse2(const unsigned char* bytes, std::size_t size) {
-    const __m128i cr = _mm_set1_epi8(static_cast<char>(carriage_return));
-    std::size_t crs = 0;
-    std::size_t at = 0;
-    while (size - at >= 16) {
-        const std::size_t steps = std::min<std::size_t>((size - at) / 16, 255);
-        __m128i counters = _mm_setzero_si128();
-        for (std::size_t k = 0; k < steps; ++k, at += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, cr));
-        }
-        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
-        crs += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-    }
-    return crs + count_carriage_returns_scalar(bytes + at, size - at);
-}
-
-#endif
-
-#if defined(NORDTEXT_AVX2_FORMS)
-
-// As the SSE2 form, 32 bytes a step.
-NORDTEXT_TARGET_AVX2 std::size_t count_carriage_returns_avx2(const unsigned char* bytes,
-                                                             std::size_t size) {
-    const __m256i cr = _mm256_set1_epi8(static_cast<char>(carriage_return));
-    std::size_t crs = 0;
-    std::size_t at = 0;
-    while (size - at >= 32) {
-        const std::size_t steps = std::min<std::size_t>((size - at) / 32, 255);
-        __m256i counters = _mm256_setzero_si256();
-        for (std::size_t k = 0; k < steps; ++k, at += 32) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + at));
-            counters = _mm256_sub_epi8(counters, _mm256_cmpeq_epi8(v, cr));
-        }
-        const __m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
-        const __m128i halves =
-            _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
-        crs += static_cast<std::size_t>(_mm_cvtsi128_si64(halves)) +
-               static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(halves, halves)));
-    }
-    return crs + count_carriage_returns_scalar(bytes + at, size - at);
-}
-
-#endif
-
 }  // namespace
 
 constinit const KernelForms<IndexCarriageReturns, 3> index_carriage_returns_forms{{
@@ -184,17 +128,6 @@ constinit const KernelForms<CountBits, 2> count_bits_forms{{
 std::size_t count_bits(const std::uint64_t* words, std::size_t count) {
     static CountBits* const fastest_form = fastest(count_bits_forms);
     return fastest_form(words, count);
-}
-
-constinit const KernelForms<CountCarriageReturns, 3> count_carriage_returns_forms{{
-    {"scalar", count_carriage_returns_scalar, Needs::nothing},
-    {"SSE2", NORDTEXT_SSE2_FORM(count_carriage_returns_sse2), Needs::sse2},
-    {"AVX2", NORDTEXT_AVX2_FORM(count_carriage_returns_avx2), Needs::avx2},
-}};
-
-std::size_t count_carriage_returns(const unsigned char* bytes, std::size_t size) {
-    static CountCarriageReturns* const fastest_form = fastest(count_carriage_returns_forms);
-    return fastest_form(bytes, size);
 }
 
 }  // namespace nordtext

@@ -49,14 +49,4 @@ using CountBits = std::size_t(const std::uint64_t* words, std::size_t count);
 /// AVX2 (the processor's own bit count, which comes with AVX2).
 extern const KernelForms<CountBits, 2> count_bits_forms;
 
-/// The number of CR bytes among `size` bytes (the rows they end).
-std::size_t count_carriage_returns(const unsigned char* bytes, std::size_t size);
-
-/// A loop that counts CRs, as count_carriage_returns().
-using CountCarriageReturns = std::size_t(const unsigned char* bytes, std::size_t size);
-
-/// The forms behind count_carriage_returns(), each giving the same count:
-/// scalar, SSE2 and AVX2.
-extern const KernelForms<CountCarriageReturns, 3> count_carriage_returns_forms;
-
 }  // namespace nordtext

@@ -101,7 +101,7 @@ bool not_console(std::string_view name) {
 }
 
 std::string run_time_error_line(int error_number) {
-    return "ZETRON 5.0 RUN-TIME ERROR NUMBER " + std::to_string(error_number);
+    return std::string(run_time_error_prefix) + std::to_string(error_number);
 }
 
 void fail_fatally(Console& console, int error_number, std::string_view what) {

@@ -21,6 +21,9 @@ std::string device_path(std::string_view name);
 /// False only for the console device CON, in any letter case.
 bool not_console(std::string_view name);
 
+/// What the run-time error line says in front of the error number.
+inline constexpr std::string_view run_time_error_prefix = "ZETRON 5.0 RUN-TIME ERROR NUMBER ";
+
 /// "ZETRON 5.0 RUN-TIME ERROR NUMBER " and the number.
 std::string run_time_error_line(int error_number);
 

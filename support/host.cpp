@@ -107,11 +107,6 @@ bool is_terminal(int fd) {
     return ::isatty(fd) == 1;
 }
 
-bool is_regular_file(int fd) {
-    struct stat status;
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
-
 namespace {
 
 bool names_utf8(std::string_view locale) {

@@ -72,9 +72,6 @@ inline int write_all(int fd, const void* buffer, std::size_t size) {
 /// True when `fd` is a terminal.
 bool is_terminal(int fd);
 
-/// True when `fd` is open on a regular file.
-bool is_regular_file(int fd);
-
 /// True when the locale's character set is UTF-8, judged the way the C
 /// library picks the locale: the first non-empty of LC_ALL, LC_CTYPE and LANG
 /// decides.

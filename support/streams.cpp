@@ -232,41 +232,15 @@ OutStream OutStream::standard_output(std::size_t buffer_size) {
 
 void OutStream::set_buffer_size(std::size_t buffer_size) {
     flush();
-    writer_.reset();
     buffer_.assign(std::max(buffer_size, smallest_out_buffer), 0);
     block_ = buffer_.data();
     block_size_ = buffer_.size();
-}
-
-void OutStream::write_behind() {
-    if (writer_ || show_as_utf8_ || !host::is_regular_file(fd_)) return;
-    writer_ = WriteBehind::start(fd_, block_size_);
-    if (!writer_) return;
-    std::memcpy(writer_->first_block(), block_, used_);
-    block_ = writer_->first_block();
 }
 
 void OutStream::flush_buffer() {
     std::size_t size = used_;
     used_ = 0;
     if (size > 0) last_byte_sent_ = block_[size - 1];
-    if (writer_) {
-        std::uint64_t tag = 0;
-        if (count_rows_behind_) {
-            // A row whose CR is one of the last two bytes ends with the
-            // block's last byte or after it.
-            const std::size_t crs = count_carriage_returns(block_, size);
-            std::size_t last_two = 0;
-            for (std::size_t k = size >= 2 ? size - 2 : 0; k < size; ++k) {
-                last_two += block_[k] == carriage_return;
-            }
-            tag = line_ends_handed_over_ + crs - last_two;
-            line_ends_handed_over_ += crs;
-        }
-        block_ = writer_->hand_over(size, tag);
-        handed_over_ += size;
-        return;
-    }
     if (int error = host::write_all(fd_, block_, size); error != 0) {
         throw IoFailure{error, StreamDirection::writing, fd_};
     }
@@ -288,7 +262,7 @@ void OutStream::send_blocks(const unsigned char* bytes, std::size_t size) {
 void OutStream::write(const unsigned char* bytes, std::size_t size) {
     if (show_as_utf8_) return write_translated(bytes, size);
     while (size > 0) {
-        if (used_ == 0 && size >= block_size_ && !writer_) {
+        if (used_ == 0 && size >= block_size_) {
             const std::size_t whole = size - size % block_size_;
             send_blocks(bytes, whole);
             bytes += whole;
@@ -349,16 +323,6 @@ void OutStream::write_repeated_slowly(std::size_t count, unsigned char byte) {
         count -= n;
         if (used_ == block_size_) flush_buffer();
     }
-}
-
-void OutStream::write_block(const unsigned char* bytes, std::size_t size) {
-    if (show_as_utf8_ || size < block_size_ / 2 || writer_) return write(bytes, size);
-    flush();
-    if (size > 0) last_byte_sent_ = bytes[size - 1];
-    if (int error = host::write_all(fd_, bytes, size); error != 0) {
-        throw IoFailure{error, StreamDirection::writing, fd_};
-    }
-    sent_ += size;
 }
 
 void OutStream::write_translated(const unsigned char* bytes, std::size_t size) {

@@ -19,7 +19,6 @@
 #include "kernels/cr_index.h"
 #include "support/block_reader.h"
 #include "support/row.h"
-#include "support/write_behind.h"
 
 namespace nordtext {
 
@@ -456,22 +455,10 @@ class OutStream {
         write_repeated_slowly(count, byte);
     }
 
-    /// Writes what is buffered, then the bytes straight from where they are,
-    /// saving a copy when whole blocks pass through unchanged in size.
-    void write_block(const unsigned char* bytes, std::size_t size);
-
     /// Writes out everything buffered.
     void flush() {
         if (used_ > 0) flush_buffer();
-        if (writer_) writer_->wait();
     }
-
-    /// From here on, full blocks go out on a thread of their own
-    /// (WriteBehind) while the next is filled, when the stream goes to a
-    /// regular file and a thread can be had; otherwise nothing changes.
-    /// Blocks, their order and their sizes stay as they were; a failed
-    /// write is thrown at the next block that fills, or at flush().
-    void write_behind();
 
     /// Bytes that can be written before the buffer is full and goes out.
     std::size_t room() const { return block_size_ - used_; }
@@ -492,40 +479,15 @@ class OutStream {
         return (used_ > 0 ? block_[used_ - 1] : last_byte_sent_) == line_feed;
     }
 
-    /// Forgets what is buffered without writing it, and the blocks still
-    /// waiting to be written behind: nothing more goes out.
-    void discard() {
-        used_ = 0;
-        if (writer_) writer_->cancel();
-    }
-
-    /// For a writer of rows that must tell how many rows got out: each block
-    /// written behind is tagged with the rows that end in front of its last
-    /// byte, counted by their CRs (rows hold no CR but their line end's).
-    /// Set before the first byte is written.
-    void count_rows_behind() { count_rows_behind_ = true; }
-    /// True when blocks are written behind.
-    bool writes_behind() const { return writer_ != nullptr; }
-    /// The rows that end in front of the last byte of the last block that
-    /// went out behind.
-    std::uint64_t rows_sent_behind() const { return writer_ ? writer_->written_tag() : 0; }
-    /// The rows that end in front of the last byte of the block that failed
-    /// to go out behind.
-    std::uint64_t rows_before_failed_block() const { return writer_ ? writer_->failed_tag() : 0; }
-
-    /// Waits until every full block written behind went out, and throws the
-    /// failure if one did not; what is buffered stays. Where blocks are not
-    /// written behind, they went out already.
-    void settle() {
-        if (writer_) writer_->wait();
-    }
+    /// Forgets what is buffered without writing it: nothing more goes out.
+    void discard() { used_ = 0; }
 
     /// The bytes that went out. After a write threw: the bytes of the blocks
     /// in front of the block that failed, which starts here and may be in
     /// the file in part.
-    std::uint64_t sent() const { return writer_ ? writer_->sent() : sent_; }
+    std::uint64_t sent() const { return sent_; }
     /// The bytes written so far, sent or buffered.
-    std::uint64_t position() const { return (writer_ ? handed_over_ : sent_) + used_; }
+    std::uint64_t position() const { return sent_ + used_; }
 
     int fd() const { return fd_; }
 
@@ -540,13 +502,9 @@ class OutStream {
     std::vector<unsigned char> buffer_;
     std::size_t used_ = 0;
     std::uint64_t sent_ = 0;
-    // The block being filled: buffer_, or a block of the writer's.
+    // The block being filled: buffer_'s bytes.
     unsigned char* block_;
     std::size_t block_size_;
-    std::unique_ptr<WriteBehind> writer_;
-    std::uint64_t handed_over_ = 0;  // bytes handed to the writer
-    bool count_rows_behind_ = false;
-    std::uint64_t line_ends_handed_over_ = 0;  // CRs in the bytes handed over
     // The last byte that left the buffer, or was written past it; an LF
     // while nothing has been.
     unsigned char last_byte_sent_ = line_feed;

@@ -125,6 +125,48 @@ TranslatedRows translate_rows_in_place(const Converter& converter, const SwitchF
 
 namespace {
 
+/// Every text a copy may write once the destination is opened, made
+/// before: a lack of memory then cannot stop the copy halfway, with the
+/// old file emptied and the new one partial.
+struct CopyTexts {
+    CopyTexts(const CopyRules& rules, const std::string& source_name,
+              const std::string& destination_name)
+        : destination_path(device_path(destination_name)) {
+        // The names as the console shows them.
+        const std::string source = shown_name(source_name);
+        const std::string destination = shown_name(destination_name);
+        if (rules.warn_full_rows) {
+            full_row_warning = "WARNING: A ROW IN " + source + " EXCEEDS " +
+                               std::to_string(full_row - 1) + " CHARACTERS";
+        }
+        if (rules.row_limit != 0) {
+            long_row = "A ROW IN " + source + " EXCEEDS " + std::to_string(rules.row_limit) +
+                       " CHARACTERS";
+        }
+        discarded = "FILE " + destination + " DISCARDED";
+        error_in_writing = "ERROR IN WRITING TO " + destination;
+        disk_full = rules.disk_full_names_file ? "THE DISK IS FULL, " + destination + " DISCARDED"
+                                               : std::string("THE DISK IS FULL, FILE DISCARDED");
+        writing_denied = "WRITING TO " + destination + " DENIED";
+        failed_close = "FAILED TO CLOSE " + destination + " PROPERLY";
+        reading_source = "READING " + source;
+        closing_source = "CLOSING " + source;
+        writing_destination = "WRITING " + destination;
+    }
+
+    std::string destination_path;  // the file behind the name
+    std::string full_row_warning;
+    std::string long_row;
+    std::string discarded;
+    std::string error_in_writing;
+    std::string disk_full;
+    std::string writing_denied;
+    std::string failed_close;
+    std::string reading_source;
+    std::string closing_source;
+    std::string writing_destination;
+};
+
 /// One copy of the source into the destination, row by row.
 class CopyRun {
   public:
@@ -136,8 +178,7 @@ class CopyRun {
           flags_(flags),
           source_name_(source_name),
           destination_name_(destination_name),
-          shown_source_(shown_name(source_name)),
-          shown_destination_(shown_name(destination_name)),
+          texts_(rules_, source_name, destination_name),
           to_console_(to_console),
           paging_(to_console_ && flag(converter, flags, "/m")),
           progress_(rules_.show_progress && !to_console_) {}
@@ -175,14 +216,7 @@ class CopyRun {
             throw EndRun{opened.error};
         }
         destination_fd_ = opened.fd;
-        if (file) {
-            file->attach(destination_fd_);
-            // Into a file, a block goes out while the next is made. The
-            // progress shows only rows that are out, or could still be
-            // when the writing stops (those in front of a block that fails).
-            if (progress_) file->count_rows_behind();
-            file->write_behind();
-        }
+        if (file) file->attach(destination_fd_);
         out_ = to_console_ ? &console_.out() : &*file;
         if (progress_) {
             console_.write_text("Working ");
@@ -216,10 +250,8 @@ class CopyRun {
             }
         } catch (const IoFailure& failure) {
             if (failure.direction != StreamDirection::reading || failure.fd != source_->fd) throw;
-            settle_writes();
-            fail_fatally(console_, failure.error_number, "READING " + shown_source_);
+            fail_fatally(console_, failure.error_number, texts_.reading_source);
         }
-        settle_writes();
         cut_rows_ = in.cut_rows().count > 0;
         close_source();
         close_destination();
@@ -297,81 +329,52 @@ class CopyRun {
             write();
         } catch (const IoFailure& failure) {
             if (failure.fd != out_->fd()) throw;
-            if (out_->writes_behind()) {
-                // The block that failed may lie well before this write.
-                show_progress_up_to(out_->rows_before_failed_block());
-            } else {
-                before_stop();
-            }
+            before_stop();
             stop_for_write_error(failure.error_number);
         }
     }
 
     /// Counts rows written, showing the progress at every hundredth.
     void count_rows(std::size_t rows) {
+        const std::uint64_t before = rows_;
         rows_ += rows;
-        if (!progress_) return;
-        // Rows written behind show once their block is out.
-        show_progress_up_to(out_->writes_behind() ? std::min(rows_, out_->rows_sent_behind())
-                                                  : rows_);
-    }
-
-    /// Shows the hundreds of rows up to `rows` not shown yet.
-    void show_progress_up_to(std::uint64_t rows) {
-        if (!progress_ || rows / 100 <= shown_rows_ / 100) {
-            shown_rows_ = std::max(shown_rows_, rows);
-            return;
-        }
-        for (std::uint64_t hundreds = shown_rows_ / 100 + 1; hundreds <= rows / 100; ++hundreds) {
+        if (!progress_ || rows_ / 100 == before / 100) return;
+        // Every hundred passed shows, however many one count passed.
+        for (std::uint64_t hundreds = before / 100 + 1; hundreds <= rows_ / 100; ++hundreds) {
             console_.write_text(std::to_string(hundreds) + " ");
         }
-        shown_rows_ = rows;
         console_.flush();
     }
 
     void warn_full_row() {
-        // The warning comes after the progress of every row before it.
-        settle_writes();
         if (rows_ > 100) console_.end_line();
-        console_.write_line("WARNING: A ROW IN " + shown_source_ + " EXCEEDS " +
-                            std::to_string(full_row - 1) + " CHARACTERS");
+        console_.write_line(texts_.full_row_warning);
         warned_ = true;
     }
 
-    /// Waits for the blocks written behind: a block that failed to go out
-    /// stops the run as it would have when it failed, before anything that
-    /// came after it is reported.
-    void settle_writes() {
-        if (out_ == nullptr) return;
-        write_destination([&] { out_->settle(); }, [] {});
-        show_progress_up_to(rows_);
-    }
-
     [[noreturn]] void stop_for_long_row() {
-        settle_writes();
-        console_.write_line("A ROW IN " + shown_source_ + " EXCEEDS " +
-                            std::to_string(rules_.row_limit) + " CHARACTERS");
+        console_.write_line(texts_.long_row);
         close_source();
         if (!to_console_) {
             abandon_destination();
-            console_.write_line("FILE " + shown_destination_ + " DISCARDED");
+            console_.write_line(texts_.discarded);
         }
         throw EndRun{exit_code::refused};
     }
 
     [[noreturn]] void stop_for_write_error(int error) {
         if (error == host::error::disk_full) {
-            console_.write_line("ERROR IN WRITING TO " + shown_destination_);
+            console_.write_line(texts_.error_in_writing);
             if (!to_console_) {
                 abandon_destination();
-                console_.write_line(rules_.disk_full_names_file
-                                        ? "THE DISK IS FULL, " + shown_destination_ + " DISCARDED"
-                                        : std::string("THE DISK IS FULL, FILE DISCARDED"));
+                console_.write_line(texts_.disk_full);
             }
         } else {
             // What was written so far stays.
-            console_.write_line("WRITING TO " + shown_destination_ + " DENIED");
-            console_.write_line(run_time_error_line(error));
+            console_.write_line(texts_.writing_denied);
+            // In two pieces: a number alone needs no memory of its own.
+            console_.write_text(run_time_error_prefix);
+            console_.write_line(std::to_string(error));
         }
         close_source();
         throw EndRun{error};
@@ -381,7 +384,7 @@ class CopyRun {
     /// a file: nothing of the run stays, behind a symbolic link neither.
     void abandon_destination() {
         out_->discard();
-        host::discard_written_file(device_path(destination_name_), destination_fd_);
+        host::discard_written_file(texts_.destination_path, destination_fd_);
         host::close_file(destination_fd_);
         destination_fd_ = -1;
     }
@@ -390,7 +393,7 @@ class CopyRun {
         if (!source_ || source_->is_console) return;
         int fd = std::exchange(source_->fd, -1);
         if (int error = host::close_file(fd); error != 0) {
-            fail_fatally(console_, error, "CLOSING " + shown_source_);
+            fail_fatally(console_, error, texts_.closing_source);
         }
     }
 
@@ -411,10 +414,10 @@ class CopyRun {
         if (error == 0) error = close_error;
         if (error == 0) return;
         if (!rules_.report_failed_close) {
-            fail_fatally(console_, error, "WRITING " + shown_destination_);
+            fail_fatally(console_, error, texts_.writing_destination);
         }
         // Like the full-disk messages, these continue the progress line.
-        console_.write_line("FAILED TO CLOSE " + shown_destination_ + " PROPERLY");
+        console_.write_line(texts_.failed_close);
         console_.write_line("DISK FULL(?), FILE MAY BE TRUNCATED");
         throw EndRun{error};
     }
@@ -425,9 +428,7 @@ class CopyRun {
     const SwitchFlags& flags_;
     const std::string& source_name_;
     const std::string& destination_name_;
-    // The names as the console shows them.
-    const std::string shown_source_;
-    const std::string shown_destination_;
+    const CopyTexts texts_;
     const bool to_console_;
     const bool paging_;
     const bool progress_;
@@ -436,7 +437,6 @@ class CopyRun {
     OutStream* out_ = nullptr;
     Row row_;
     std::uint64_t rows_ = 0;
-    std::uint64_t shown_rows_ = 0;  // rows whose hundreds the progress shows
     std::optional<std::int64_t> size_;
     int page_rows_ = 0;
     bool warned_ = false;

@@ -25,8 +25,6 @@ FilterRun::FilterRun(int argc, const char* const* argv)
 void FilterRun::open_filter_streams(std::size_t input_buffer, std::size_t output_buffer) {
     in.set_buffer_size(input_buffer);
     out.set_buffer_size(output_buffer);
-    // Into a file, a block goes out while the next is made.
-    out.write_behind();
 }
 
 bool FilterRun::input_is_redirected() {

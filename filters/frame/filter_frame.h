@@ -172,7 +172,7 @@ void for_each_block(FilterRun& run, Fn&& transform) {
         std::span<unsigned char> block = run.in.take_block();
         if (block.empty()) return;
         std::span<const unsigned char> result = transform(block);
-        run.out.write_block(result.data(), result.size());
+        run.out.write(result.data(), result.size());
     }
 }
 

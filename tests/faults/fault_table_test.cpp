@@ -79,6 +79,17 @@ std::vector<EnvSetting> with_memory_up_to(std::size_t from) {
     return environment;
 }
 
+/// The plain locale with the memory shim preloaded: the `nth` allocation
+/// of the process finds no memory (0: none); the number of allocations is
+/// written to `count_to`, when given, at a normal exit.
+std::vector<EnvSetting> with_allocation_failing(long nth, const std::string& count_to = "") {
+    std::vector<EnvSetting> environment = plain_locale;
+    environment.push_back({"LD_PRELOAD", NORDTEXT_MEMORY_SHIM});
+    environment.push_back({"NORDTEXT_FAULT_MALLOC_NTH", std::to_string(nth)});
+    environment.push_back({"NORDTEXT_FAULT_MALLOC_COUNT_TO", count_to});
+    return environment;
+}
+
 /// Allocations can be made to fail only where the sanitizers' allocator
 /// does not stand in between.
 #define SKIP_UNDER_SANITIZERS() \
@@ -269,9 +280,9 @@ TEST(FilterFaults, StandardOutput) {
     }
 }
 
-// Into a file, blocks go out while the next ones are made: a write that
-// fails after many blocks still leaves exactly the blocks in front of it,
-// and nothing after it, whichever block is being made when it fails.
+// A write that fails after many blocks leaves the blocks in front of it,
+// whole, and nothing after it. A write call may carry several blocks that
+// pass through unchanged: the 4th call need not be the 4th block.
 TEST(FilterFaults, StandardOutputFailingAfterManyBlocks) {
     ScratchDir dir;
     const std::string file = dir.file("out.txt");
@@ -284,14 +295,15 @@ TEST(FilterFaults, StandardOutputFailingAfterManyBlocks) {
         std::size_t kept_blocks;  // the blocks of the normal output left in the file
         std::size_t kept_bytes;   // and the bytes after them
         std::string report;       // after those
+        bool at_least;            // kept_blocks or more, whole
     };
     const std::vector<Case> cases = {
         {"a file-size limit inside the 41st block",
          [](RunOptions& o, std::size_t block) { o.child.file_size_limit = 40 * block + 5; }, 101,
-         40, 5, ""},
+         40, 5, "", false},
         {"EIO on the 4th write",
          [](RunOptions& o, std::size_t) { o.environment = with_fault("write", "1", "EIO", 4); },
-         162, 3, 0, "I/O ERROR 162 WRITING STANDARD OUTPUT\r\n"},
+         162, 3, 0, "I/O ERROR 162 WRITING STANDARD OUTPUT\r\n", true},
     };
     for (const Filter& filter : filters) {
         const RunResult normal =
@@ -306,9 +318,13 @@ TEST(FilterFaults, StandardOutputFailingAfterManyBlocks) {
             RunResult result =
                 run_program(program_path(filter.program), filter.args, input, options);
             EXPECT_EQ("exit code " + std::to_string(c.exit_code), result.describe());
-            EXPECT_BYTES(
-                normal.out.substr(0, c.kept_blocks * filter.block + c.kept_bytes) + c.report,
-                read_file(file));
+            const std::string left = read_file(file);
+            std::size_t kept = c.kept_blocks * filter.block + c.kept_bytes;
+            if (c.at_least && left.size() >= kept + c.report.size()) {
+                kept = left.size() - c.report.size();
+                EXPECT_EQ(0u, kept % filter.block) << kept << " bytes kept";
+            }
+            EXPECT_BYTES(normal.out.substr(0, kept) + c.report, left);
             std::filesystem::remove(file);
         }
     }
@@ -439,24 +455,32 @@ TEST(FilterFaults, LackOfMemoryIsReportedNotAnAbort) {
     }
 }
 
-TEST(FilterFaults, WithoutMemoryForWritingBehindTheOutputIsWrittenAsItGoes) {
-    SKIP_UNDER_SANITIZERS();
-    // The stream buffers can be had, the writer's ring of blocks cannot:
-    // the run is the same, only without a second thread.
+// A failed write ends the run at once, though the input has more to come:
+// the producer has paused, and the filter must not wait for it to say so.
+TEST(FilterFaults, FailedWriteEndsTheRunWhileTheInputPauses) {
     ScratchDir dir;
-    const std::string file = dir.file("out.txt");
+    const std::string input_file = dir.file("in.txt");
+    const std::string output_file = dir.file("out.txt");
+    std::string input;
+    while (input.size() < 40000) input += filter_text;
+    write_file(input_file, input);
     for (const Filter& filter : filters) {
         SCOPED_TRACE(name_of(filter));
-        const std::string normal = normal_output(filter);
+        // 20000 bytes, then a producer that holds its end of the pipe open
+        // far longer than the time limit; the filter's exit code is the
+        // shell's.
+        const std::string script = "\"$0\" \"$@\" < <(exec 2>/dev/null; head -c 20000 '" +
+                                   input_file + "'; exec sleep 60) > '" + output_file +
+                                   "'; code=$?; kill $! 2>/dev/null; exit $code";
+        std::vector<std::string> args{"-c", script, program_path(filter.program)};
+        args.insert(args.end(), filter.args.begin(), filter.args.end());
         RunOptions options = file_input();
-        options.environment = with_memory_up_to(100000);
-        options.timeout = 10s;
-        options.stdout_path = file;
-        RunResult result =
-            run_program(program_path(filter.program), filter.args, filter_text, options);
-        EXPECT_EQ("exit code 0", result.describe());
-        EXPECT_BYTES(normal, read_file(file));
-        std::filesystem::remove(file);
+        options.child.file_size_limit = 5;
+        options.timeout = 20s;
+        RunResult result = run_program("/bin/bash", args, "", options);
+        EXPECT_EQ("exit code 101", result.describe());
+        EXPECT_EQ(normal_output(filter).substr(0, 5), read_file(output_file).substr(0, 5));
+        std::filesystem::remove(output_file);
     }
 }
 
@@ -1480,6 +1504,52 @@ TEST_F(ConverterFaults, LackOfMemoryLeavesAnExistingDestinationAsItWas) {
                          lack_of_memory + "\n",
                      result.out);
         expect_files(c, Left::untouched);
+    }
+}
+
+// Every allocation of a run, failed in turn, with an existing destination
+// to overwrite: each buffer and text the copy needs is made before the
+// destination is emptied, so the old file stays, or the new one is whole;
+// never an emptied or partial file. BKSWEEP's source has a row over 254
+// characters among its first rows, for the warning text.
+TEST_F(ConverterFaults, LackOfMemoryAtAnyAllocationLeavesTheOldFileOrTheWholeNewOne) {
+    SKIP_UNDER_SANITIZERS();
+    const std::string old = "old\r\n";
+    for (const Converter& c : converters) {
+        SCOPED_TRACE(c.program);
+        reset();
+        if (c.program == "bksweep")
+            source_text = numbered_rows(150) + std::string(300, 'w') + "\r\n" + converter_text;
+        write_file(source, source_text);
+        const std::string whole = converted(c);
+        const std::string count_file = at("count");
+        RunOptions options = file_input();
+        options.timeout = 20s;
+        options.environment = with_allocation_failing(0, count_file);
+        write_file(destination, old);
+        RunResult normal = run_without_terminal(c.program, {source, destination}, "y\n", options);
+        ASSERT_EQ("exit code 0", normal.describe()) << normal.err;
+        ASSERT_PRED_FORMAT2(BytesEqual, whole, read_file(destination));
+        const long allocations = std::stol(read_file(count_file));
+        ASSERT_GT(allocations, 0);
+        int failed_runs = 0;
+        for (long nth = 1; nth <= allocations; ++nth) {
+            SCOPED_TRACE("allocation " + std::to_string(nth) + " of " +
+                         std::to_string(allocations));
+            write_file(destination, old);
+            options.environment = with_allocation_failing(nth);
+            RunResult result =
+                run_without_terminal(c.program, {source, destination}, "y\n", options);
+            failed_runs += result.exit_code != 0;
+            EXPECT_FALSE(result.timed_out);
+            const std::string left = read_file(destination);
+            if (left != old) {
+                ASSERT_PRED_FORMAT2(BytesEqual, whole, left) << result.describe() << "\n"
+                                                             << result.err;
+            }
+        }
+        // The sweep reached the run: some allocations failed it.
+        EXPECT_GT(failed_runs, 0);
     }
 }
 

@@ -124,28 +124,5 @@ TEST_P(CountBitsForms, CountEveryBitSet) {
     }
 }
 
-class CountCarriageReturnsForms : public test::FormTest<CountCarriageReturns> {};
-NORDTEXT_FOR_EACH_FORM(CountCarriageReturnsForms, count_carriage_returns_forms);
-
-// Sizes around the vector widths and past the 255 steps the byte counters
-// hold; all CRs, none, and CRs among their neighbours.
-TEST_P(CountCarriageReturnsForms, CountEveryCr) {
-    std::mt19937 random(19);
-    for (std::size_t size :
-         {0u, 1u, 15u, 16u, 31u, 32u, 33u, 4096u, 8160u, 8161u, 16384u, 100000u}) {
-        for (int kind = 0; kind < 3; ++kind) {
-            std::string bytes(size, kind == 0 ? '\r' : 'a');
-            if (kind == 2) {
-                for (char& c : bytes) c = "\r\r\n\x0c\x0e\x8d\xff a"[random() % 9];
-            }
-            // Exactly as large as the bytes, so that a read past them shows.
-            const std::vector<unsigned char> in(bytes.begin(), bytes.end());
-            const auto expected =
-                static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
-            EXPECT_EQ(expected, form()(in.data(), in.size())) << size << " bytes, kind " << kind;
-        }
-    }
-}
-
 }  // namespace
 }  // namespace nordtext

@@ -278,12 +278,11 @@ TEST(OutStream, LongWritesKeepTheBlocks) {
     EXPECT_EQ(text.substr(0, written), file.contents());
 }
 
-TEST(OutStream, BlocksWrittenBehindArriveWholeAndInOrder) {
+TEST(OutStream, MixedWritesArriveWholeAndInOrder) {
     MemoryFile file("");
-    // Small blocks, so that the ring of blocks goes round many times.
+    // Small blocks, so that pieces straddle many block ends.
     OutStream out(file.fd, 64, false);
     out.write_text("before ");
-    out.write_behind();
     std::string expected = "before ";
     std::mt19937 random(5);
     std::string piece;
@@ -300,8 +299,8 @@ TEST(OutStream, BlocksWrittenBehindArriveWholeAndInOrder) {
                 expected += piece;
                 break;
             case 2:
-                out.write_block(bytes, piece.size());
-                expected += piece;
+                out.write_repeated(piece.size(), 'z');
+                expected += std::string(piece.size(), 'z');
                 break;
             default:
                 out.write_row(piece);
