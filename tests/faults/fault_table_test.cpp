@@ -1510,8 +1510,9 @@ TEST_F(ConverterFaults, LackOfMemoryLeavesAnExistingDestinationAsItWas) {
 // Every allocation of a run, failed in turn, with an existing destination
 // to overwrite: each buffer and text the copy needs is made before the
 // destination is emptied, so the old file stays, or the new one is whole;
-// never an emptied or partial file. BKSWEEP's source has a row over 254
-// characters among its first rows, for the warning text.
+// never an emptied or partial file. BKSWEEP's source has a row of 255
+// characters among its first rows: the warning text is made for it, and,
+// as nothing of it is cut, the run ends with exit code 0.
 TEST_F(ConverterFaults, LackOfMemoryAtAnyAllocationLeavesTheOldFileOrTheWholeNewOne) {
     SKIP_UNDER_SANITIZERS();
     const std::string old = "old\r\n";
@@ -1519,7 +1520,7 @@ TEST_F(ConverterFaults, LackOfMemoryAtAnyAllocationLeavesTheOldFileOrTheWholeNew
         SCOPED_TRACE(c.program);
         reset();
         if (c.program == "bksweep")
-            source_text = numbered_rows(150) + std::string(300, 'w') + "\r\n" + converter_text;
+            source_text = numbered_rows(150) + std::string(255, 'w') + "\r\n" + converter_text;
         write_file(source, source_text);
         const std::string whole = converted(c);
         const std::string count_file = at("count");
