@@ -117,7 +117,18 @@ constinit const KernelForms<IndexCarriageReturns, 3> index_carriage_returns_form
 IndexNotes index_carriage_returns(const unsigned char* bytes, std::size_t words,
                                   std::uint64_t* index) {
     static IndexCarriageReturns* const fastest_form = fastest(index_carriage_returns_forms);
-    return fastest_form(bytes, words, index);
+    IndexNotes notes = fastest_form(bytes, words, index);
+    std::size_t line_start = 0;  // the byte after the last CR seen
+    for (std::size_t w = 0; w < words; ++w) {
+        const std::uint64_t bits = index[w];
+        if (bits == 0) continue;
+        const std::size_t base = w * cr_index_group;
+        notes.longest_line =
+            std::max(notes.longest_line,
+                     base + static_cast<std::size_t>(std::countr_zero(bits)) - line_start);
+        line_start = base + cr_index_group - static_cast<std::size_t>(std::countl_zero(bits));
+    }
+    return notes;
 }
 
 constinit const KernelForms<CountBits, 2> count_bits_forms{{

@@ -22,12 +22,18 @@ struct IndexNotes {
     bool lone_carriage_return = false;
     /// Some byte is 0.
     bool byte_zero = false;
+    /// The most bytes between two CRs in different groups, or in front of
+    /// the first CR: no row that ends in the block is longer, but for rows
+    /// within one group, which are shorter than a group.
+    std::size_t longest_line = 0;
 };
 
 /// Writes `words` words of the CR index of `bytes`: bit k of word w is set
 /// when byte cr_index_group * w + k is a CR. Reads cr_index_group * words
 /// bytes, and the byte after them, which it looks at only to tell whether
-/// a CR in front of it is followed by an LF.
+/// a CR in front of it is followed by an LF. The forms below note what
+/// they see of the bytes; the longest line is measured here, from the
+/// words.
 IndexNotes index_carriage_returns(const unsigned char* bytes, std::size_t words,
                                   std::uint64_t* index);
 

@@ -223,6 +223,7 @@ OutStream::OutStream(int fd, std::size_t buffer_size, bool show_as_utf8)
       buffer_(std::max(buffer_size, smallest_out_buffer)),
       block_(buffer_.data()),
       block_size_(buffer_.size()),
+      capacity_(block_size_),
       show_as_utf8_(show_as_utf8) {}
 
 OutStream OutStream::standard_output(std::size_t buffer_size) {
@@ -235,13 +236,25 @@ void OutStream::set_buffer_size(std::size_t buffer_size) {
     buffer_.assign(std::max(buffer_size, smallest_out_buffer), 0);
     block_ = buffer_.data();
     block_size_ = buffer_.size();
+    capacity_ = block_size_;
+}
+
+void OutStream::gather_blocks(std::size_t blocks) {
+    flush();
+    buffer_.assign(block_size_ * std::max<std::size_t>(blocks, 1), 0);
+    block_ = buffer_.data();
+    capacity_ = buffer_.size();
 }
 
 void OutStream::flush_buffer() {
     std::size_t size = used_;
     used_ = 0;
-    if (size > 0) last_byte_sent_ = block_[size - 1];
-    if (int error = host::write_all(fd_, block_, size); error != 0) {
+    if (size == 0) return;
+    last_byte_sent_ = block_[size - 1];
+    auto [written, error] = host::write_counted(fd_, block_, size);
+    if (error != 0) {
+        // Blocks gathered fail as if each had gone out on its own.
+        sent_ += written - written % block_size_;
         throw IoFailure{error, StreamDirection::writing, fd_};
     }
     sent_ += size;
@@ -269,12 +282,12 @@ void OutStream::write(const unsigned char* bytes, std::size_t size) {
             size -= whole;
             continue;
         }
-        std::size_t n = std::min(size, block_size_ - used_);
+        std::size_t n = std::min(size, capacity_ - used_);
         std::memcpy(block_ + used_, bytes, n);
         used_ += n;
         bytes += n;
         size -= n;
-        if (used_ == block_size_) flush_buffer();
+        if (used_ == capacity_) flush_buffer();
     }
 }
 
@@ -306,7 +319,7 @@ bool OutStream::repeat_last(std::size_t length, std::size_t times) {
         }
         used_ += total;
         times -= copies;
-        if (used_ == block_size_) flush_buffer();
+        if (used_ == capacity_) flush_buffer();
     }
     return true;
 }
@@ -317,18 +330,18 @@ void OutStream::write_repeated_slowly(std::size_t count, unsigned char byte) {
         return;
     }
     while (count > 0) {
-        std::size_t n = std::min(count, block_size_ - used_);
+        std::size_t n = std::min(count, capacity_ - used_);
         std::memset(block_ + used_, byte, n);
         used_ += n;
         count -= n;
-        if (used_ == block_size_) flush_buffer();
+        if (used_ == capacity_) flush_buffer();
     }
 }
 
 void OutStream::write_translated(const unsigned char* bytes, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         // Room for the longest form (three bytes) keeps each character whole.
-        if (block_size_ - used_ < 3) flush_buffer();
+        if (capacity_ - used_ < 3) flush_buffer();
         if (bytes[i] < 128) {
             block_[used_++] = bytes[i];
         } else {
@@ -336,7 +349,7 @@ void OutStream::write_translated(const unsigned char* bytes, std::size_t size) {
             std::memcpy(block_ + used_, utf8.data(), utf8.size());
             used_ += utf8.size();
         }
-        if (used_ == block_size_) flush_buffer();
+        if (used_ == capacity_) flush_buffer();
     }
 }
 

@@ -62,6 +62,7 @@ class PlainRowCursor {
 
     /// Takes every plain row that is left.
     void take_all() {
+        if (take_to_last_line_end()) return;
         // In locals: the row bytes read could otherwise be the members, for
         // all the compiler knows.
         std::size_t at = at_;
@@ -94,6 +95,34 @@ class PlainRowCursor {
     std::span<unsigned char> taken() const { return {block_ + from_, at_ - from_}; }
 
   private:
+    /// take_all() where the block's notes say that every CR is followed by
+    /// an LF and that no line is longer than the limit (a limit of a group
+    /// or more: lines within a group are shorter): up to the last CR
+    /// whose LF lies in the block, at once. False, with nothing taken, where
+    /// they do not, or no such CR is ahead.
+    bool take_to_last_line_end() {
+        if (notes_.lone_carriage_return || limit_ < cr_index_group ||
+            notes_.longest_line > limit_ || end_ < at_ + 2) {
+            return false;
+        }
+        // The last CR in front of the block's last byte, which its LF needs.
+        std::size_t word = (end_ - 2) / cr_index_group;
+        const std::size_t last_bit = (end_ - 2) % cr_index_group;
+        std::uint64_t bits = crs_[word] & (~std::uint64_t{0} >> (cr_index_group - 1 - last_bit));
+        while (bits == 0) {
+            if (word == word_) return false;
+            bits = crs_[--word];
+        }
+        const std::size_t bit =
+            cr_index_group - 1 - static_cast<std::size_t>(std::countl_zero(bits));
+        const std::size_t cr = word * cr_index_group + bit;
+        if (cr < at_) return false;
+        at_ = cr + 2;
+        word_ = word;
+        bits_ = bit + 1 == cr_index_group ? 0 : crs_[word] & (~std::uint64_t{0} << (bit + 1));
+        return true;
+    }
+
     /// Moves `at` past the row that starts there, when it is plain; `word`
     /// and `bits` are the CRs still to look at.
     bool take_row(std::size_t& at, std::size_t& word, std::uint64_t& bits) const {
@@ -369,8 +398,10 @@ class InStream {
 /// of the longest UTF-8 form, whatever size it is given.
 ///
 /// A long write sends the whole blocks in it straight from where they are,
-/// several in one system call. The blocks stay where they would be: only
-/// flush() sends a block that is not full.
+/// several in one system call, and gather_blocks() lets the buffer hold
+/// several blocks that go out together. The blocks stay where they would
+/// be: only flush() sends a block that is not full, and a write that fails
+/// part way counts as failing in the block it reached.
 class OutStream {
   public:
     OutStream(int fd, std::size_t buffer_size, bool show_as_utf8);
@@ -382,6 +413,11 @@ class OutStream {
     /// Writes what is buffered, then continues with a buffer of the new size.
     void set_buffer_size(std::size_t buffer_size);
 
+    /// Writes what is buffered, then gathers `blocks` whole blocks of the
+    /// buffer size before they go out, in one system call: for a regular
+    /// file, where nothing waits for the bytes but the end of the run.
+    void gather_blocks(std::size_t blocks);
+
     /// Points the stream, with nothing written yet, at its descriptor: for
     /// a buffer made before its file is opened.
     void attach(int fd) { fd_ = fd; }
@@ -389,7 +425,7 @@ class OutStream {
     void write_byte(unsigned char byte) {
         if (show_as_utf8_ && byte >= 128) return write_translated(&byte, 1);
         block_[used_++] = byte;
-        if (used_ == block_size_) flush_buffer();
+        if (used_ == capacity_) flush_buffer();
     }
 
     /// Writes the bytes as they are.
@@ -412,13 +448,13 @@ class OutStream {
     }
     /// Writes the bytes followed by CR LF.
     void write_row(std::string_view bytes) {
-        if (!show_as_utf8_ && block_size_ - used_ >= bytes.size() + 2) {
+        if (!show_as_utf8_ && capacity_ - used_ >= bytes.size() + 2) {
             unsigned char* out = block_ + used_;
             std::memcpy(out, bytes.data(), bytes.size());
             out[bytes.size()] = carriage_return;
             out[bytes.size() + 1] = line_feed;
             used_ += bytes.size() + 2;
-            if (used_ == block_size_) flush_buffer();
+            if (used_ == capacity_) flush_buffer();
             return;
         }
         write_text(bytes);
@@ -447,7 +483,7 @@ class OutStream {
     /// Writes `count` copies of `byte`.
     void write_repeated(std::size_t count, unsigned char byte) {
         if (count == 0) return;
-        if (!show_as_utf8_ && block_size_ - used_ > count) {
+        if (!show_as_utf8_ && capacity_ - used_ > count) {
             std::memset(block_ + used_, byte, count);
             used_ += count;
             return;
@@ -461,7 +497,7 @@ class OutStream {
     }
 
     /// Bytes that can be written before the buffer is full and goes out.
-    std::size_t room() const { return block_size_ - used_; }
+    std::size_t room() const { return capacity_ - used_; }
 
     /// For loops that place many small pieces themselves: where the next
     /// byte goes. The caller writes at most room() bytes there, then tells
@@ -469,7 +505,7 @@ class OutStream {
     unsigned char* free_space() { return block_ + used_; }
     void placed(std::size_t count) {
         used_ += count;
-        if (used_ == block_size_) flush_buffer();
+        if (used_ == capacity_) flush_buffer();
     }
     bool shows_as_utf8() const { return show_as_utf8_; }
 
@@ -505,6 +541,9 @@ class OutStream {
     // The block being filled: buffer_'s bytes.
     unsigned char* block_;
     std::size_t block_size_;
+    // The bytes gathered before they go out: block_size_, or whole blocks
+    // (gather_blocks()).
+    std::size_t capacity_;
     // The last byte that left the buffer, or was written past it; an LF
     // while nothing has been.
     unsigned char last_byte_sent_ = line_feed;

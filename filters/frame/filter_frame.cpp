@@ -1,5 +1,6 @@
 #include "filters/frame/filter_frame.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <string>
@@ -25,6 +26,16 @@ FilterRun::FilterRun(int argc, const char* const* argv)
 void FilterRun::open_filter_streams(std::size_t input_buffer, std::size_t output_buffer) {
     in.set_buffer_size(input_buffer);
     out.set_buffer_size(output_buffer);
+    // From a regular file into a regular file the blocks go out several at
+    // a time: fewer system calls, and the same blocks, in the same places,
+    // on a failure too. Input that may pause (a pipe, a terminal) keeps
+    // each block going out as it fills, so that a failed write ends the
+    // run while it waits.
+    const auto from = host::describe(host::standard_input);
+    const auto to = host::describe(host::standard_output);
+    if (from && from->regular && to && to->regular) {
+        out.gather_blocks(std::max<std::size_t>(1, gathered_output / output_buffer));
+    }
 }
 
 bool FilterRun::input_is_redirected() {

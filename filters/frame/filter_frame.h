@@ -75,6 +75,9 @@ inline constexpr std::size_t row_buffer_size = 4096;
 /// out still goes in blocks of row_buffer_size).
 inline constexpr std::size_t row_input_size = 65536;
 inline constexpr std::size_t byte_buffer_size = 16384;
+/// The output gathered before it goes out into a regular file, in whole
+/// blocks of the output buffer's size.
+inline constexpr std::size_t gathered_output = 65536;
 
 /// True for the help words "?", "/h" and "/H".
 bool is_help_word(std::string_view word);

@@ -84,7 +84,22 @@ std::size_t swap_plain_rows(std::span<unsigned char> rows, std::string_view sear
             find_all(std::string_view(reinterpret_cast<const char*>(bytes) + look, size - look),
                      search, found.data(), batch);
         std::size_t resume = 0;
-        for (std::size_t k = 0; k < count; ++k) {
+        std::size_t k = 0;
+        if (!may_start_at_line_end && zero == size) {
+            // The common case: no occurrence can start at a line end, and
+            // no byte 0 is ahead. Each occurrence is replaced as it is.
+            if (same_length) {
+                for (; k < count; ++k) copy_short(bytes + look + found[k], replacement);
+            } else {
+                for (; k < count; ++k) {
+                    const std::size_t at = look + found[k];
+                    out.write(bytes + written, at - written);
+                    out.write_text(replacement);
+                    written = at + search.size();
+                }
+            }
+        }
+        for (; k < count; ++k) {
             const std::size_t at = look + found[k];
             const std::size_t after = at + search.size();
             // The byte in front of an occurrence right after a replaced one

@@ -152,6 +152,12 @@ std::string rows_taken(PlainRowCursor rows) {
     return taken;
 }
 
+std::string repeated(std::string_view text, int times) {
+    std::string s;
+    for (int k = 0; k < times; ++k) s += text;
+    return s;
+}
+
 TEST(PlainRowCursor, TakesRowsUpToTheFirstThatIsNotPlain) {
     const std::string long_row(100, 'x');
     struct Case {
@@ -169,6 +175,14 @@ TEST(PlainRowCursor, TakesRowsUpToTheFirstThatIsNotPlain) {
         {"abc\r\nabcd\r\n", 3, "abc|"},       // the limit
         {long_row + "\r\n" + long_row + "x\r\n", 100, long_row + "|"},
         {"", 10, ""},
+        // Limits of a group or more, where rows may be taken up to the last
+        // line end at once: over many groups, a row at the limit, one past
+        // it, a lone CR, and a last CR whose LF is not there.
+        {repeated("ab\r\n", 40) + long_row + "\r\n" + "cd\r\n", 100,
+         repeated("ab|", 40) + long_row + "|cd|"},
+        {repeated("ab\r\n", 40) + long_row + "x\r\n" + "cd\r\n", 100, repeated("ab|", 40)},
+        {repeated("ab\r\n", 40) + "cd\rab\r\n", 100, repeated("ab|", 40)},
+        {repeated("ab\r\n", 40) + "cd\r", 100, repeated("ab|", 40)},
     };
     for (const Case& c : cases) {
         IndexedText text(c.text);
