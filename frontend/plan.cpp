@@ -57,16 +57,29 @@ bool is_switch_of(std::string_view word, std::string_view letters) {
            letters.find(letter) != std::string_view::npos;
 }
 
-/// A word of "/" and any one letter: a switch, whether the program has it
-/// or not.
-bool looks_like_switch(std::string_view word) {
-    return word.size() == 2 && word[0] == '/' && std::isalpha(static_cast<unsigned char>(word[1]));
-}
-
 bool all_digits(std::string_view word) {
     return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
     });
+}
+
+/// A number as rclamp reads one: decimal, or "$" and hexadecimal digits,
+/// with an optional sign.
+bool is_number(std::string_view word) {
+    if (!word.empty() && (word[0] == '+' || word[0] == '-')) word.remove_prefix(1);
+    if (!word.empty() && word[0] == '$') {
+        word.remove_prefix(1);
+        return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c));
+        });
+    }
+    return all_digits(word);
+}
+
+/// A word of "/" and any one letter: a switch, whether the program has it
+/// or not.
+bool looks_like_switch(std::string_view word) {
+    return word.size() == 2 && word[0] == '/' && std::isalpha(static_cast<unsigned char>(word[1]));
 }
 
 ParsedCommandLine usage_error(std::string message) {
@@ -96,7 +109,7 @@ std::string take_program_words(const ProgramShape& shape, const std::vector<std:
         case Words::margin_pad_switches:
             if (next >= words.size()) return name + " needs a margin";
             taken.push_back(words[next++]);
-            if (next < words.size() && all_digits(words[next])) taken.push_back(words[next++]);
+            if (next < words.size() && is_number(words[next])) taken.push_back(words[next++]);
             return take_switches();
         case Words::margin:
             if (next >= words.size()) return name + " needs a margin";

@@ -25,6 +25,8 @@ TEST(FrontendPlan, SplitsProgramWordsOptionsAndFiles) {
         {{"dropnord", "a", "/p"}, "dropnord", {}, {"a", "/p"}},
         {{"rclamp", "60", "32", "/w", "a", "7"}, "rclamp", {"60", "32", "/w"}, {"a", "7"}},
         {{"rclamp", "60", "a", "/p"}, "rclamp", {"60"}, {"a", "/p"}},
+        {{"rclamp", "60", "$2E", "/P", "a"}, "rclamp", {"60", "$2E", "/P"}, {"a"}},
+        {{"rclamp", "-5", "$", "a"}, "rclamp", {"-5"}, {"$", "a"}},
         {{"lshift", "8", "9"}, "lshift", {"8"}, {"9"}},
         {{"strswap", "-r", "", "-k", "x"}, "strswap", {"-r", ""}, {"x"}},
         {{"nord8", "--", "-r", "--"}, "nord8", {}, {"-r", "--"}},
