@@ -18,6 +18,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -446,39 +447,40 @@ class Runner {
             if (output >= 0) close(output);
             return "cannot make a pipe: " + error_text(error);
         }
-        sigset_t blocked;
-        sigset_t old;
-        sigemptyset(&blocked);
-        for (int signal_number : stop_signals) sigaddset(&blocked, signal_number);
-        sigprocmask(SIG_BLOCK, &blocked, &old);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            // The child: its own session, no terminal, the stop signals back
-            // to their defaults before they are let through.
-            setsid();
-            for (int signal_number : stop_signals) {
-                struct sigaction old_action {};
-                sigaction(signal_number, nullptr, &old_action);
-                if (old_action.sa_handler != SIG_IGN) signal(signal_number, SIG_DFL);
-            }
-            sigaction(SIGPIPE, &inherited_sigpipe, nullptr);
-            sigprocmask(SIG_SETMASK, &old, nullptr);
-            if (plan_.kind == ProgramKind::converter && chdir(child.folder.c_str()) != 0)
-                _exit(127);
-            dup2(input, 0);
-            dup2(output >= 0 ? output : err_pipe[1], 1);
-            dup2(err_pipe[1], 2);
-            execv(program_file_.c_str(), argv.data());
-            _exit(127);
+        // The child: a session of its own (no terminal), the signals that
+        // nordtext catches or ignores for itself back to what they were.
+        // posix_spawn starts it without copying nordtext's memory.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int signal_number : stop_signals) sigaddset(&defaults, signal_number);
+        if (inherited_sigpipe.sa_handler != SIG_IGN) sigaddset(&defaults, SIGPIPE);
+        sigset_t mask;
+        sigprocmask(SIG_SETMASK, nullptr, &mask);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &mask);
+        posix_spawnattr_setflags(
+            &attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (plan_.kind == ProgramKind::converter) {
+            posix_spawn_file_actions_addchdir_np(&actions, child.folder.c_str());
         }
-        const int fork_error = errno;
-        sigprocmask(SIG_SETMASK, &old, nullptr);
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+        posix_spawn_file_actions_adddup2(&actions, output >= 0 ? output : err_pipe[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+        pid_t pid = -1;
+        const int spawn_error =
+            posix_spawn(&pid, program_file_.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
         close(input);
         if (output >= 0) close(output);
         close(err_pipe[1]);
-        if (pid < 0) {
+        if (spawn_error != 0) {
             close(err_pipe[0]);
-            return "cannot start " + plan_.program + ": " + error_text(fork_error);
+            return "cannot start " + program_file_ + ": " + error_text(spawn_error);
         }
         child.pid = pid;
         child.err_fd = err_pipe[0];
