@@ -277,13 +277,22 @@ class Collector {
             }
             entry.destination = join_path(*plan_.options.output_dir, *relative);
         } else {
-            if (st.st_nlink > 1) {
-                skip(std::move(entry),
-                     "has " + std::to_string(st.st_nlink) +
-                         " hard links, refused: replacing it would split them (-o writes a copy)");
-                return;
-            }
             entry.destination = source;
+        }
+        // Replacing the file itself (in place, or -o naming its own
+        // folder): its other names and its protection are respected.
+        struct stat there {};
+        const bool replaces_source = lstat(entry.destination.c_str(), &there) == 0 &&
+                                     there.st_dev == st.st_dev && there.st_ino == st.st_ino;
+        if (replaces_source && st.st_nlink > 1) {
+            skip(std::move(entry),
+                 "has " + std::to_string(st.st_nlink) +
+                     " hard links, refused: replacing it would split them (-o writes a copy)");
+            return;
+        }
+        if (replaces_source && access(source.c_str(), W_OK) != 0) {
+            skip(std::move(entry), "read-only, refused: " + error_text(errno));
+            return;
         }
         entries_.push_back(std::move(entry));
     }

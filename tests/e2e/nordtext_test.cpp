@@ -121,6 +121,19 @@ void put_fake_program(const std::string& dir, const std::string& name, const std
                               fs::perms::others_read | fs::perms::others_exec);
 }
 
+/// The scratch folder's folders and files open to everyone, and the run as
+/// user 65534 when the tests run as root (to whom modes do not apply).
+void open_to_all(const std::string& dir, RunOptions& options) {
+    options.child.unprivileged = true;
+    const auto everyone_writes = fs::perms::owner_read | fs::perms::owner_write |
+                                 fs::perms::group_read | fs::perms::group_write |
+                                 fs::perms::others_read | fs::perms::others_write;
+    fs::permissions(dir, fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : everyone_writes);
+    }
+}
+
 TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
     const std::string small = "a[b\r\nc\r\n";
     const std::string large = letter_lines(400, 60);
@@ -148,15 +161,22 @@ TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
         {"a read-only folder",
          {"crdrop"},
          [&](const std::string& dir, RunOptions& options) {
-             options.child.unprivileged = true;
-             for (const char* folder : {"", "/a", "/b", "/c"}) {
-                 fs::permissions(dir + folder, fs::perms::all);
-             }
+             open_to_all(dir, options);
              fs::permissions(dir + "/b", fs::perms::owner_read | fs::perms::owner_exec |
                                              fs::perms::others_read | fs::perms::others_exec);
          },
          "b/big_file.txt",
          "cannot create a temporary folder"},
+        {"a read-only file",
+         {"crdrop"},
+         [&](const std::string& dir, RunOptions& options) {
+             open_to_all(dir, options);
+             fs::permissions(dir + "/b/big_file.txt", fs::perms::owner_read |
+                                                          fs::perms::group_read |
+                                                          fs::perms::others_read);
+         },
+         "b/big_file.txt",
+         "read-only, refused"},
         {"the program's refusal", {"rclamp", "0"}, {}, "", "MARGIN OUT OF RANGE"},
         {"a killed child",
          {"crdrop"},
@@ -189,7 +209,7 @@ TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
             const std::string original = file == files[1] ? large : small;
             if (fails) {
                 EXPECT_BYTES(original, read_file(scratch.file(file))) << file;
-                EXPECT_NE(std::string::npos, run.err.find(file + ": not converted")) << run.err;
+                EXPECT_NE(std::string::npos, run.err.find("nordtext: " + file + ": ")) << run.err;
             } else {
                 EXPECT_NE(original, read_file(scratch.file(file))) << file;
             }
