@@ -10,6 +10,8 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,6 +148,8 @@ TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
         std::string failing;
         /// In its message on standard error.
         std::string message;
+        /// The files on a tmpfs of this many KiB (when the tests may mount).
+        int tmpfs_kb = 0;
     };
     const std::vector<Case> cases = {
         {"a file-size limit, converter",
@@ -178,6 +182,9 @@ TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
          "b/big_file.txt",
          "read-only, refused"},
         {"the program's refusal", {"rclamp", "0"}, {}, "", "MARGIN OUT OF RANGE"},
+        // Room for the originals and the copy of a small file, not of the
+        // large one.
+        {"a full disk", {"nord8"}, {}, "b/big_file.txt", "nord8 exit status", 44},
         {"a killed child",
          {"crdrop"},
          [&](const std::string& dir, RunOptions& options) {
@@ -192,30 +199,39 @@ TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDir scratch;
+        std::optional<SmallTmpfs> tmpfs;
+        if (c.tmpfs_kb > 0) {
+            tmpfs.emplace(scratch.file("fs"), c.tmpfs_kb);
+            if (!tmpfs->mounted()) {
+                std::cout << "[ SKIPPED  ] " << c.what << ": no tmpfs (" << tmpfs->error() << ")\n";
+                continue;
+            }
+        }
+        const std::string root = tmpfs ? scratch.file("fs") : scratch.path();
         const std::vector<std::string> files = {"a/first.txt", "b/big_file.txt", "c/last.txt"};
-        put(scratch.file(files[0]), small);
-        put(scratch.file(files[1]), large);
-        put(scratch.file(files[2]), small);
+        put(root + "/" + files[0], small);
+        put(root + "/" + files[1], large);
+        put(root + "/" + files[2], small);
         RunOptions options;
-        if (c.setup) c.setup(scratch.path(), options);
+        if (c.setup) c.setup(root, options);
         std::vector<std::string> args = c.program;
         args.insert(args.end(), {"-j", "1"});
         args.insert(args.end(), files.begin(), files.end());
-        const RunResult run = run_nordtext(scratch.path(), args, options);
+        const RunResult run = run_nordtext(root, args, options);
         EXPECT_EQ(1, run.exit_code) << run.describe() << run.err;
         EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
         for (const std::string& file : files) {
             const bool fails = c.failing.empty() || c.failing == file;
             const std::string original = file == files[1] ? large : small;
             if (fails) {
-                EXPECT_BYTES(original, read_file(scratch.file(file))) << file;
+                EXPECT_BYTES(original, read_file(root + "/" + file)) << file;
                 EXPECT_NE(std::string::npos, run.err.find("nordtext: " + file + ": ")) << run.err;
             } else {
-                EXPECT_NE(original, read_file(scratch.file(file))) << file;
+                EXPECT_NE(original, read_file(root + "/" + file)) << file;
             }
         }
-        fs::permissions(scratch.file("b"), fs::perms::owner_all, fs::perm_options::add);
-        EXPECT_EQ(std::vector<std::string>{}, leftovers(scratch.path()));
+        fs::permissions(root + "/b", fs::perms::owner_all, fs::perm_options::add);
+        EXPECT_EQ(std::vector<std::string>{}, leftovers(root));
     }
 }
 
