@@ -390,7 +390,7 @@ class Runner {
         if (!entry.same_as.empty()) {
             if (!plan_.options.quiet) {
                 entry.out_text = shown_name(entry.name) + ": the same file as " +
-                                 shown_name(entry.same_as) + ", converted once\n";
+                                 shown_name(entry.same_as) + ", taken once\n";
             }
             entry.done = true;
             return;

@@ -318,8 +318,8 @@ TEST(Nordtext, ConvertsAFileNamedTwiceOnce) {
     EXPECT_EQ("aa\r\n", read_file(scratch.file("sub/a.txt")));
     EXPECT_EQ(
         "sub/a.txt: 1 row, converted\n"
-        "./sub/a.txt: the same file as sub/a.txt, converted once\n"
-        "sub/../sub/a.txt: the same file as sub/a.txt, converted once\n",
+        "./sub/a.txt: the same file as sub/a.txt, taken once\n"
+        "sub/../sub/a.txt: the same file as sub/a.txt, taken once\n",
         run.out);
 }
 
