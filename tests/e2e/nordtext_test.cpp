@@ -85,6 +85,12 @@ TEST(Nordtext, ConvertsFilesUnderAnyNameInPlace) {
         "my_work/sub folder/notes with blanks.text",
         "_/\xC3\x96vers\xC3\xA4ttning_\xC3\xA5r 2026.TXT",
         "_/" + std::string(120, 'n') + ".document",
+        // Shown with the line feed in caret form.
+        "_/line\nfeed.txt",
+    };
+    auto shown = [](std::string name) {
+        if (const auto at = name.find('\n'); at != std::string::npos) name.replace(at, 1, "^J");
+        return name;
     };
     struct Program {
         std::string name;
@@ -108,7 +114,7 @@ TEST(Nordtext, ConvertsFilesUnderAnyNameInPlace) {
             const std::string expected =
                 converted_alone(program.name, program.words, text7 + std::string(i, '!'));
             EXPECT_BYTES(expected, read_file(scratch.file(names[i])));
-            expected_out += names[i] + ": 3 rows, converted\n";
+            expected_out += shown(names[i]) + ": 3 rows, converted\n";
         }
         EXPECT_EQ(expected_out, run.out);
         EXPECT_EQ(std::vector<std::string>{}, leftovers(scratch.path()));
@@ -361,7 +367,7 @@ TEST(Nordtext, WalksFoldersAndWritesCopiesIntoAnOutputFolder) {
     EXPECT_EQ(std::vector<std::string>{}, leftovers(scratch.path()));
 }
 
-TEST(Nordtext, ConvertsAThousandFilesTwoAtATimeAsOneAtATime) {
+TEST(Nordtext, ConvertsAThousandFilesTwoAtATime) {
     ScratchDir scratch;
     std::vector<std::string> args{"liftnord", "/v", "-j", "2", "-r", "many"};
     std::vector<std::string> inputs;
@@ -375,11 +381,20 @@ TEST(Nordtext, ConvertsAThousandFilesTwoAtATimeAsOneAtATime) {
     const RunResult run = run_nordtext(scratch.path(), args);
     EXPECT_EQ(0, run.exit_code) << run.err;
     EXPECT_EQ(expected_out, run.out);
-    // Every 37th file against the program run on its own.
-    for (int i = 0; i < 1000; i += 37) {
+    // liftnord translates row by row: the program run once on all the
+    // files' rows gives each file's rows in turn.
+    std::string all_rows;
+    for (const std::string& input : inputs) all_rows += input + "\r\n";
+    const std::string converted = converted_alone("liftnord", {"/v"}, all_rows);
+    std::size_t at = 0;
+    for (int i = 0; i < 1000; ++i) {
+        std::size_t end = at;
+        for (int row = 0; row < 2 + i % 7; ++row) end = converted.find("\r\n", end) + 2;
         const std::string name = "many/file " + std::to_string(1000 + i) + ".txt";
-        EXPECT_BYTES(converted_alone("liftnord", {"/v"}, inputs[i]), read_file(scratch.file(name)));
+        EXPECT_BYTES(converted.substr(at, end - at), read_file(scratch.file(name))) << name;
+        at = end;
     }
+    EXPECT_EQ(converted.size(), at);
     EXPECT_EQ(std::vector<std::string>{}, leftovers(scratch.path()));
 }
 
