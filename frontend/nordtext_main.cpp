@@ -409,7 +409,14 @@ class Runner {
         }
         Running child;
         child.entry = index;
-        child.folder = absolute_path(folder);
+        // The folder as a converter names it: absolute, "." and ".." and
+        // links resolved.
+        if (char* resolved = realpath(folder.c_str(), nullptr)) {
+            child.folder = resolved;
+            std::free(resolved);
+        } else {
+            child.folder = absolute_path(folder);
+        }
         std::string problem = spawn(entry, child);
         if (!problem.empty()) {
             remove_private_folder(child.folder);
@@ -534,6 +541,11 @@ class Runner {
     void finish(Running& child, int status) {
         Entry& entry = entries_[child.entry];
         const std::string result = join_path(child.folder, "OUT.TXT");
+        if (plan_.kind == ProgramKind::converter) {
+            child.console =
+                with_real_names(child.console, child.folder, absolute_path(entry.source),
+                                absolute_path(entry.destination));
+        }
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             const bool exited = WIFEXITED(status);
             std::string console = child.console;

@@ -342,6 +342,32 @@ std::string indented_console_text(std::string_view text) {
     return shown;
 }
 
+std::string with_real_names(std::string_view console, std::string_view folder,
+                            std::string_view source, std::string_view destination) {
+    const std::string in_name = join_path(folder, "IN.TXT");
+    const std::string out_name = join_path(folder, "OUT.TXT");
+    std::string text;
+    std::size_t at = 0;
+    while (at < console.size()) {
+        const std::size_t found = console.find(folder, at);
+        if (found == std::string_view::npos) break;
+        text.append(console.substr(at, found - at));
+        const std::string_view rest = console.substr(found);
+        if (rest.substr(0, in_name.size()) == in_name) {
+            text.append(source);
+            at = found + in_name.size();
+        } else if (rest.substr(0, out_name.size()) == out_name) {
+            text.append(destination);
+            at = found + out_name.size();
+        } else {
+            text.append(folder);
+            at = found + folder.size();
+        }
+    }
+    text.append(console.substr(std::min(at, console.size())));
+    return text;
+}
+
 std::string ending_text(bool exited, int code_or_signal) {
     if (exited) return "exit status " + std::to_string(code_or_signal);
     const char* name = strsignal(code_or_signal);

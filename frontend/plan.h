@@ -108,6 +108,12 @@ std::string rows_text(std::size_t rows);
 /// the cursor.
 std::string indented_console_text(std::string_view text);
 
+/// A converter's console text with the private folder's names, as it shows
+/// them (`folder`/IN.TXT and `folder`/OUT.TXT), replaced by the names of the
+/// file read and the file to be written.
+std::string with_real_names(std::string_view console, std::string_view folder,
+                            std::string_view source, std::string_view destination);
+
 /// How a child ended, for messages: "exit status 3", "killed by signal 9".
 std::string ending_text(bool exited, int code_or_signal);
 

@@ -398,6 +398,21 @@ TEST(Nordtext, ConvertsAThousandFilesTwoAtATime) {
     EXPECT_EQ(std::vector<std::string>{}, leftovers(scratch.path()));
 }
 
+TEST(Nordtext, ShowsTheProgramsConsoleTextWithV) {
+    ScratchDir scratch;
+    put(scratch.file("my_notes/a long name.txt"), "a\r\n");
+    const RunResult run =
+        run_nordtext(scratch.path(), {"liftnord", "-v", "my_notes/a long name.txt"});
+    EXPECT_EQ(0, run.exit_code) << run.err;
+    // The console text under the file's line, with the file's own name.
+    EXPECT_EQ(0u, run.out.rfind("my_notes/a long name.txt: 1 row, converted\n  LIFTNORD, ", 0))
+        << run.out;
+    EXPECT_NE(std::string::npos,
+              run.out.find("\n  FILE " + scratch.file("my_notes/a long name.txt") +
+                           " READY, SIZE 3 BYTES, 1 ROWS\n"))
+        << run.out;
+}
+
 TEST(Nordtext, RefusesABadCommandLine) {
     ScratchDir scratch;
     put(scratch.file("a.txt"), "a\r\n");

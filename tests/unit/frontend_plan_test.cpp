@@ -133,6 +133,22 @@ TEST(FrontendPlan, CountsRowsAcrossBlocks) {
     EXPECT_EQ("0 rows", rows_text(0));
 }
 
+TEST(FrontendPlan, PutsTheRealNamesIntoAConvertersConsoleText) {
+    struct Case {
+        std::string console;
+        std::string shown;
+    } cases[] = {
+        {"FILE /d/.n-1/OUT.TXT READY", "FILE /d/my file.txt READY"},
+        {"FILE /d/.n-1/IN.TXT NOT FOUND\n/d/.n-1/OUT.TXT", "FILE /s/a_b NOT FOUND\n/d/my file.txt"},
+        {"PATH /d/.n-1/ NOT FOUND", "PATH /d/.n-1/ NOT FOUND"},
+        {"no names", "no names"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.shown, with_real_names(c.console, "/d/.n-1", "/s/a_b", "/d/my file.txt"));
+    }
+}
+
 TEST(FrontendPlan, IndentsConsoleTextAndHidesControlBytes) {
     EXPECT_EQ("  A\n  B^[[2J\n", indented_console_text("\nA\r\n   \nB\x1b[2J"));
     EXPECT_EQ("", indented_console_text(""));
