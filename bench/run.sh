@@ -16,7 +16,8 @@
 #        BENCH_GROUPS    time only these groups (default: all): a group's
 #                        first label ("dropnord", "bksweepn"), "shapes-" and
 #                        a program's label ("shapes-lshiftn"), or "shapes"
-#                        for every shape group; peak memory is measured for
+#                        for every shape group, "manyfiles" for nordtext on
+#                        1,000 small files; peak memory is measured for
 #                        the programs of the chosen groups only
 #
 # The printed summary marks each row PASS or FAIL against its target; the
@@ -917,6 +918,72 @@ noise() {
 }
 
 summary | tee "$results/summary.txt"
+
+# ---------------------------------------------------------------- many files
+
+# nordtext on 1,000 files of 10 KB, in place: CPU per file (user and system
+# time, the programs it starts included) of `nordtext crdrop` against
+# `dos2unix -q` on copies of the same files, in one process and one process
+# a file; and the batch with -j as many as cores against -j 1. Each run
+# starts from fresh copies. Its own group ("manyfiles"), appended to the
+# summary.
+many_files() {
+    local nt src="$work/many-src" dir="$work/many"
+    local cores r l cpu wall
+    cores=$(nproc)
+    # The programs are found on PATH: in the build tree they are not beside
+    # nordtext.
+    nt="PATH=$(printf '%q' "$bin"):\$PATH $(printf '%q' "$(dirname "$bin")/frontend/nordtext")"
+    python3 -c 'import os, random, sys
+random.seed(int(sys.argv[2]))
+words = ["alpha", "beta", "p}", "{ra", "|sa", "text", "row", "line", "THE", "the"]
+os.makedirs(sys.argv[1], exist_ok=True)
+for i in range(1000):
+    s = ""
+    while len(s) < 10240:
+        s += " ".join(random.choice(words) for _ in range(random.randint(3, 12))) + "\r\n"
+    open(os.path.join(sys.argv[1], "file %04d.txt" % i), "w").write(s[:10238].rstrip("\r") + "\r\n")' "$src" "$seed"
+    declare -A how=(
+        [nordtext-j1]="$nt crdrop -q -j 1 -- $(printf '%q' "$dir")/*"
+        [nordtext-jN]="$nt crdrop -q -j $cores -- $(printf '%q' "$dir")/*"
+        [dos2unix]="dos2unix -q -- $(printf '%q' "$dir")/*"
+        [dos2unix-each]="for f in $(printf '%q' "$dir")/*; do dos2unix -q -- \"\$f\"; done"
+    )
+    echo "== many files: 1,000 files of 10 KB in place, median of $runs runs, $cores cores"
+    for l in nordtext-j1 nordtext-jN dos2unix dos2unix-each; do
+        : >"$work/many.$l"
+        for ((r = 0; r < runs; r++)); do
+            rm -rf "$dir" && cp -r "$src" "$dir"
+            "$gnu_time" -f '%U %S %e' -o "$work/many.time" bash -c "${how[$l]}" >/dev/null 2>&1
+            awk '{ printf "%.6f %.6f\n", $1 + $2, $3 }' "$work/many.time" >>"$work/many.$l"
+        done
+        cpu=$(cut -d' ' -f1 "$work/many.$l" | median)
+        wall=$(cut -d' ' -f2 "$work/many.$l" | median)
+        MANY_CPU[$l]=$cpu
+        MANY_WALL[$l]=$wall
+        printf '  %-16s CPU %7.3f ms a file   wall %7.3f s\n' "$l" "$cpu" "$wall"
+    done
+    awk -v a="${MANY_CPU[nordtext-j1]}" -v b="${MANY_CPU[dos2unix]}" -v c="${MANY_CPU[dos2unix-each]}" \
+        'BEGIN { printf "  nordtext crdrop CPU a file / dos2unix -q: %.1fx (one process a file: %.2fx) %s\n",
+                        a / b, a / c, (a <= b ? "PASS" : "FAIL") }'
+    awk -v a="${MANY_WALL[nordtext-jN]}" -v b="${MANY_WALL[nordtext-j1]}" \
+        'BEGIN { printf "  nordtext -j cores / -j 1, wall: %.2f %s\n", a / b, (a < b ? "PASS" : "FAIL") }'
+    # The same results as dos2unix's.
+    rm -rf "$dir" "$dir-peer" && cp -r "$src" "$dir" && cp -r "$src" "$dir-peer"
+    bash -c "${how[nordtext-jN]}" && dos2unix -q -- "$dir-peer"/* && diff -rq "$dir" "$dir-peer" >/dev/null &&
+        echo "  nordtext crdrop: every file identical to dos2unix's" ||
+        echo "  nordtext crdrop: files DIFFER from dos2unix's"
+    rm -rf "$dir" "$dir-peer" "$src"
+}
+declare -A MANY_CPU=() MANY_WALL=()
+if selected manyfiles && [ -x "$(dirname "$bin")/frontend/nordtext" ] && [ $have_time = 1 ]; then
+    command -v dos2unix >/dev/null 2>&1 || apt_install dos2unix || true
+    if command -v dos2unix >/dev/null 2>&1; then
+        many_files | tee -a "$results/summary.txt"
+    else
+        echo "many files: skipped (dos2unix not available)"
+    fi
+fi
 
 # ---------------------------------------------------------------- chart
 

@@ -23,7 +23,7 @@ if ! source "$root/completion/nordtext"; then
     exit 1
 fi
 
-for program in "${programs[@]}"; do
+for program in "${programs[@]}" nordtext; do
     registered=$(complete -p "$program" 2>/dev/null)
     [[ $registered == "complete -F _nordtext $program" ]] ||
         fail "$program: completion registered as '$registered'"
@@ -91,6 +91,20 @@ expect "rclamp 10 /w > b" "b.txt"
 expect "strswap x y 2> a" "a.txt"
 expect "lshift 8 >> " "a.txt b.txt sub"
 
+# nordtext: the programs, then the program's switches, its own options
+# and files.
+expect "nordtext " "--help --version bksweep crdrop dropnord liftnord lshift nord7 nord8 rclamp strswap"
+expect "nordtext li" "liftnord"
+expect "nordtext liftnord /" "/c /m /o /p /v"
+expect "nordtext bksweep a.txt /N" "/n"
+expect "nordtext rclamp 10 /w" "/w"
+expect "nordtext crdrop " "a.txt b.txt sub"
+expect "nordtext strswap x y -k a" "a.txt"
+expect "nordtext crdrop -" "-- --help --version -L -j -k -o -q -r -v"
+expect "nordtext crdrop -o " "sub"
+expect "nordtext crdrop -j " ""
+expect "nordtext nord7 -- -" ""
+
 # Each man page documents exactly the switches the completion offers.
 for program in "${programs[@]}"; do
     page=$root/man/$program.1
@@ -111,6 +125,10 @@ for program in "${programs[@]}"; do
     done
 done
 [[ -f $root/man/nordtext.7 ]] || fail "$root/man/nordtext.7 missing"
+for program in "${programs[@]}"; do
+    grep -qx "\.Xr $program 1[ ,]*" "$root/man/nordtext.1" ||
+        fail "nordtext.1: SEE ALSO lacks $program(1)"
+done
 
 if command -v mandoc >/dev/null; then
     if ! lint=$(mandoc -T lint -W warning "$root"/man/*.1 "$root"/man/*.7 2>&1) || [[ -n $lint ]]; then

@@ -4,7 +4,7 @@
 # place goes away. usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1 source=$2
-programs=(nord8 nord7 crdrop strswap lshift rclamp liftnord dropnord bksweep)
+programs=(nord8 nord7 crdrop strswap lshift rclamp liftnord dropnord bksweep nordtext)
 
 stage=$(mktemp -d)
 manifest="$build/install_manifest.txt"
@@ -45,6 +45,12 @@ done
 # An installed program runs.
 printf '[x]\r\n' | "$stage/usr/local/bin/nord8" | cmp -s - <(printf '\216x\217\r\n') ||
     { echo "installed nord8 does not translate"; exit 1; }
+# nordtext finds the programs beside itself, whatever PATH holds.
+printf 'a\r\n' >"$stage/some_file.txt"
+PATH=/nonexistent "$stage/usr/local/bin/nordtext" crdrop -q "$stage/some_file.txt" &&
+    cmp -s "$stage/some_file.txt" <(printf 'a\n') ||
+    { echo "installed nordtext does not convert with the installed crdrop"; exit 1; }
+rm "$stage/some_file.txt"
 
 DESTDIR="$stage" cmake -DMANIFEST="$manifest" -P "$source/packaging/uninstall.cmake" >/dev/null
 left=$(cd "$stage" && find . -type f -o -type l)
