@@ -91,6 +91,29 @@ class PlainRowCursor {
         bits_ = bits;
     }
 
+    /// Takes every plain row that is left, as take_all() does, handing each
+    /// to `take(row, length)` in turn, where the block's notes say that all
+    /// of them are plain up to the last line end: no CR without its LF, no
+    /// line past the limit. Then their CRs are walked with nothing to check.
+    /// False, with nothing taken, where the notes do not say so.
+    template <class Take>
+    bool take_each_row(Take&& take) {
+        std::size_t at = at_;
+        std::size_t word = word_;
+        std::uint64_t bits = bits_;
+        if (!take_to_last_line_end()) return false;
+        const std::size_t end = at_;
+        for (;;) {
+            while (bits == 0) bits = crs_[++word];
+            const std::size_t cr =
+                word * cr_index_group + static_cast<std::size_t>(std::countr_zero(bits));
+            take(block_ + at, cr - at);
+            at = cr + 2;
+            if (at == end) return true;
+            bits &= bits - 1;
+        }
+    }
+
     /// The rows taken so far, line ends included.
     std::span<unsigned char> taken() const { return {block_ + from_, at_ - from_}; }
 

@@ -82,6 +82,24 @@ std::size_t shift_plain_rows(PlainRowCursor& rows, int margin, OutStream& out) {
     // The longest row that keeps all its bytes: with the blanks, a row
     // holds no more than Row::capacity.
     const std::size_t whole = longest_whole_row(margin);
+    // A row whose kept bytes and CR LF are copied at once into the buffer
+    // when it has room to spare; otherwise as any row is written.
+    auto shift = [&](unsigned char* row, std::size_t length) {
+        if (out.room() > blanks + length + 2 + copy_step) {
+            unsigned char* to = out.free_space();
+            copy_in_steps(to, blank_source.data(), blanks);
+            const std::size_t kept = length - std::min(length, strip);
+            copy_in_steps(to + blanks, row + length - kept, kept + 2);
+            out.placed(blanks + kept + 2);
+            return;
+        }
+        write_shifted_row(std::string_view(reinterpret_cast<const char*>(row), length), margin,
+                          out);
+    };
+    // Rows within the limit all: each taken as it is, with nothing to check.
+    if (strip == 0 && !out.shows_as_utf8() && rows.take_each_row(shift)) {
+        return rows.taken().size();
+    }
     unsigned char* row;
     std::size_t length;
     bool first = true;
@@ -93,15 +111,8 @@ std::size_t shift_plain_rows(PlainRowCursor& rows, int margin, OutStream& out) {
             return rows.taken().size();
         }
         first = false;
-        // The row's kept bytes and its own CR LF, copied at once into the
-        // buffer when they are all there and it has room to spare.
-        if (length <= whole && !out.shows_as_utf8() &&
-            out.room() > blanks + length + 2 + copy_step) {
-            unsigned char* to = out.free_space();
-            copy_in_steps(to, blank_source.data(), blanks);
-            const std::size_t kept = length - std::min(length, strip);
-            copy_in_steps(to + blanks, row + length - kept, kept + 2);
-            out.placed(blanks + kept + 2);
+        if (length <= whole && !out.shows_as_utf8()) {
+            shift(row, length);
             continue;
         }
         write_shifted_row(std::string_view(reinterpret_cast<const char*>(row), length), margin,
