@@ -82,10 +82,11 @@ std::size_t shift_plain_rows(PlainRowCursor& rows, int margin, OutStream& out) {
     // The longest row that keeps all its bytes: with the blanks, a row
     // holds no more than Row::capacity.
     const std::size_t whole = longest_whole_row(margin);
-    // A row whose kept bytes and CR LF are copied at once into the buffer
-    // when it has room to spare; otherwise as any row is written.
+    // The row's kept bytes and its own CR LF, copied at once into the
+    // buffer when they are all there and it has room to spare; otherwise
+    // as any row is written.
     auto shift = [&](unsigned char* row, std::size_t length) {
-        if (out.room() > blanks + length + 2 + copy_step) {
+        if (length <= whole && out.room() > blanks + length + 2 + copy_step) {
             unsigned char* to = out.free_space();
             copy_in_steps(to, blank_source.data(), blanks);
             const std::size_t kept = length - std::min(length, strip);
@@ -111,7 +112,7 @@ std::size_t shift_plain_rows(PlainRowCursor& rows, int margin, OutStream& out) {
             return rows.taken().size();
         }
         first = false;
-        if (length <= whole && !out.shows_as_utf8()) {
+        if (!out.shows_as_utf8()) {
             shift(row, length);
             continue;
         }
