@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "converters/bksweep/row_filters.h"
+#include "converters/bksweep/backspace_sweep.h"
+#include "converters/bksweep/bksweep.h"
+#include "converters/bksweep/noise_finder.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
-#include "kernels/backspace_sweep.h"
-#include "kernels/noise_finder.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
+#include "converters/dropnord/dropnord_lookup.h"
 #include "converters/dropnord/dropnord_table.h"
 #include "filters/crdrop/crdrop.h"
-#include "filters/nord/byte_tables.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
 #include "kernels/byte_maps.h"
 #include "kernels/cr_drop.h"
-#include "kernels/dropnord_lookup.h"
+#include "kernels/nordic_letters.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "converters/liftnord/control_map_copy.h"
 #include "converters/liftnord/liftnord.h"
+#include "converters/liftnord/sequence_replace.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/models.h"
-#include "kernels/control_map_copy.h"
-#include "kernels/sequence_replace.h"
 #include "support/row.h"
 
 namespace nordtext::fuzz {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
 
-// NORD8's and NORD7's byte maps (filters/nord/byte_tables.h) applied to a
+// NORD8's and NORD7's byte maps (kernels/nordic_letters.h) applied to a
 // block in place, in every form: scalar, SSE2 and AVX2. LIFTNORD's letter
 // step is NORD8's map and uses the same kernel.
 
 #include <cstddef>
 
-#include "filters/nord/byte_tables.h"
 #include "kernels/forms.h"
+#include "kernels/nordic_letters.h"
 
 namespace nordtext {
 

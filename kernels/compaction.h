@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 

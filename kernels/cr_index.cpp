@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "support/cpu.h"
-#include "support/streams.h"
+#include "kernels/cpu.h"
+#include "kernels/line_ends.h"
 
 namespace nordtext {
 namespace {

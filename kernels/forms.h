@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 
@@ -42,7 +42,7 @@ template <class Function>
 struct KernelForm {
     /// "scalar", "SSE2", "AVX2" or "AVX-512 VBMI", as tests report it.
     std::string_view name;
-    /// Null where this build leaves the form out (see support/cpu.h).
+    /// Null where this build leaves the form out (see kernels/cpu.h).
     Function* function;
     Needs needs;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 namespace {

@@ -17,13 +17,11 @@
 #include <vector>
 
 #include "kernels/cr_index.h"
+#include "kernels/line_ends.h"
 #include "support/block_reader.h"
 #include "support/row.h"
 
 namespace nordtext {
-
-inline constexpr unsigned char carriage_return = 13;
-inline constexpr unsigned char line_feed = 10;
 
 /// Walks the plain rows at the front of a block of text, row by row, through
 /// the block's CR index: rows of at most `limit` bytes, each ended by a CR

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "converters/bksweep/row_filters.h"
+#include "converters/bksweep/bksweep.h"
 #include "converters/frame/converter_frame.h"
 
 namespace nordtext::bksweep {

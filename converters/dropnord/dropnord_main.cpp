@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "converters/dropnord/dropnord_lookup.h"
 #include "converters/dropnord/dropnord_table.h"
 #include "converters/frame/converter_frame.h"
-#include "kernels/dropnord_lookup.h"
 
 namespace nordtext::dropnord {
 namespace {

@@ -1,6 +1,6 @@
 #include "converters/dropnord/dropnord_table.h"
 
-#include "kernels/dropnord_lookup.h"
+#include "converters/dropnord/dropnord_lookup.h"
 
 namespace nordtext {
 

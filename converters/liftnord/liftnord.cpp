@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "converters/liftnord/control_map_copy.h"
+#include "converters/liftnord/sequence_replace.h"
 #include "kernels/byte_maps.h"
-#include "kernels/control_map_copy.h"
-#include "kernels/sequence_replace.h"
 #include "support/replace.h"
 
 namespace nordtext::liftnord {

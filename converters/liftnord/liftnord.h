@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "filters/nord/byte_tables.h"
-#include "support/byte_map.h"
+#include "kernels/byte_map.h"
+#include "kernels/nordic_letters.h"
 #include "support/row.h"
 #include "support/streams.h"
 

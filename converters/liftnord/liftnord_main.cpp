@@ -10,7 +10,7 @@
 
 #include "converters/frame/converter_frame.h"
 #include "converters/liftnord/liftnord.h"
-#include "kernels/sequence_replace.h"
+#include "converters/liftnord/sequence_replace.h"
 #include "support/host.h"
 #include "support/io_failure.h"
 #include "support/streams.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "converters/bksweep/row_filters.h"
+#include "converters/bksweep/bksweep.h"
 #include "converters/dropnord/dropnord_table.h"
 #include "converters/liftnord/liftnord.h"
 #include "tests/harness/converter_support.h"

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "converters/bksweep/row_filters.h"
+#include "converters/bksweep/backspace_sweep.h"
+#include "converters/bksweep/bksweep.h"
+#include "converters/bksweep/noise_finder.h"
+#include "converters/dropnord/dropnord_lookup.h"
 #include "converters/dropnord/dropnord_table.h"
 #include "converters/frame/converter_frame.h"
-#include "kernels/backspace_sweep.h"
-#include "kernels/dropnord_lookup.h"
-#include "kernels/noise_finder.h"
 #include "support/row.h"
 #include "tests/unit/form_test.h"
 

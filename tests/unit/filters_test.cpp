@@ -8,10 +8,10 @@
 
 #include "filters/crdrop/crdrop.h"
 #include "filters/lshift/lshift.h"
-#include "filters/nord/byte_tables.h"
 #include "filters/rclamp/rclamp.h"
 #include "kernels/byte_maps.h"
 #include "kernels/cr_drop.h"
+#include "kernels/nordic_letters.h"
 #include "tests/unit/form_test.h"
 
 namespace nordtext {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kernels/control_map_copy.h"
-#include "kernels/sequence_replace.h"
+#include "converters/liftnord/control_map_copy.h"
+#include "converters/liftnord/sequence_replace.h"
 #include "support/file_checks.h"
 #include "tests/unit/form_test.h"
 

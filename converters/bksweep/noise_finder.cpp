@@ -1,4 +1,4 @@
-#include "kernels/noise_finder.h"
+#include "converters/bksweep/noise_finder.h"
 
 #include <array>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "kernels/compaction.h"
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 

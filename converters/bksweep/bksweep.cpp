@@ -1,11 +1,11 @@
-#include "converters/bksweep/row_filters.h"
+#include "converters/bksweep/bksweep.h"
 
 #include <cstddef>
 #include <cstring>
 #include <string_view>
 
-#include "kernels/backspace_sweep.h"
-#include "kernels/noise_finder.h"
+#include "converters/bksweep/backspace_sweep.h"
+#include "converters/bksweep/noise_finder.h"
 
 namespace nordtext {
 

@@ -1,10 +1,10 @@
-#include "kernels/control_map_copy.h"
+#include "converters/liftnord/control_map_copy.h"
 
 #include <algorithm>
 
-#include "filters/nord/byte_tables.h"
 #include "kernels/byte_maps.h"
-#include "support/cpu.h"
+#include "kernels/cpu.h"
+#include "kernels/nordic_letters.h"
 
 namespace nordtext {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-// BKSWEEP's backspace replay (converters/bksweep/row_filters.h) in every
+// BKSWEEP's backspace replay (converters/bksweep/bksweep.h) in every
 // form: scalar and AVX2.
 
 #include <cstddef>

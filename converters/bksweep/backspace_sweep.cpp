@@ -1,11 +1,11 @@
-#include "kernels/backspace_sweep.h"
+#include "converters/bksweep/backspace_sweep.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "kernels/compaction.h"
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 namespace {

@@ -1,8 +1,8 @@
-#include "kernels/dropnord_lookup.h"
+#include "converters/dropnord/dropnord_lookup.h"
 
 #include <cstdint>
 
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 

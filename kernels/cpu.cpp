@@ -1,4 +1,4 @@
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 

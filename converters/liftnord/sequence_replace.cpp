@@ -1,4 +1,4 @@
-#include "kernels/sequence_replace.h"
+#include "converters/liftnord/sequence_replace.h"
 
 #include <array>
 #include <bit>
@@ -7,7 +7,7 @@
 
 #include "converters/liftnord/liftnord.h"
 #include "kernels/compaction.h"
-#include "support/cpu.h"
+#include "kernels/cpu.h"
 
 namespace nordtext {
 namespace {

@@ -1,12 +1,12 @@
 #pragma once
 
-// BKSWEEP's noise filter (converters/bksweep/row_filters.h): the loops that
+// BKSWEEP's noise filter (converters/bksweep/bksweep.h): the loops that
 // keep the clean bytes of a row or of a stretch of rows, and that find a
 // noise string, in every form: scalar, SSE2 and AVX2.
 
 #include <cstddef>
 
-#include "converters/bksweep/row_filters.h"
+#include "converters/bksweep/bksweep.h"
 #include "kernels/forms.h"
 
 namespace nordtext {

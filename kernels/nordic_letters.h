@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "support/byte_map.h"
+#include "kernels/byte_map.h"
 
 namespace nordtext {
 
