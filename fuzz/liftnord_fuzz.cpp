@@ -78,7 +78,7 @@ void run(const std::uint8_t* data, std::size_t size) {
         const bool caret = switches & 2;
         const bool control = switches & 4;
         Row out;
-        liftnord::translate_row(row, liftnord::Translation{vax, caret, control}, out);
+        translate_liftnord(row, LiftnordTranslation{vax, caret, control}, out);
         check_bytes(std::string("translate_row") + (vax ? " /v" : "") + (caret ? " /c" : "") +
                         (control ? " /o" : "") + " of " + shown(row),
                     model::liftnord_row(row, vax, caret, control), out.view());
@@ -97,10 +97,10 @@ void run(const std::uint8_t* data, std::size_t size) {
             std::string expected = stretch;
             for (bool kind : {true, false}) {
                 if (kind ? !vax : !caret) continue;
-                const auto& sequences = kind ? liftnord::vax_sequences : liftnord::caret_sequences;
+                const auto& sequences = kind ? vax_sequences : caret_sequences;
                 for (std::size_t j = 0; j < sequences.size(); ++j) {
                     for (std::size_t at; (at = expected.find(sequences[j])) != std::string::npos;) {
-                        expected.replace(at, sequences[j].size(), liftnord::letters[j]);
+                        expected.replace(at, sequences[j].size(), liftnord_letters[j]);
                     }
                 }
             }
@@ -124,7 +124,7 @@ void run(const std::uint8_t* data, std::size_t size) {
         std::unique_ptr<unsigned char[]> block(new unsigned char[offset + bytes.size()]);
         unsigned char* at = block.get() + offset;
         std::memcpy(at, bytes.data(), bytes.size());
-        liftnord::translate_bytes(at, bytes.size(), control);
+        translate_liftnord_bytes(at, bytes.size(), control);
         std::string expected;
         for (char c : bytes) {
             expected +=
@@ -147,9 +147,9 @@ void run(const std::uint8_t* data, std::size_t size) {
     for (unsigned c = 0; c < 256; ++c) {
         const auto byte = static_cast<unsigned char>(c);
         check_value("letter map of " + std::to_string(c), model::liftnord_byte(byte, false),
-                    liftnord::letter_map[c]);
+                    liftnord_letter_map[c]);
         check_value("control map of " + std::to_string(c), model::liftnord_byte(byte, true),
-                    liftnord::control_map[c]);
+                    liftnord_control_map[c]);
     }
 }
 

@@ -87,4 +87,34 @@ std::size_t filter_noise_in_rows(std::span<unsigned char> rows) {
     return written + (size - from);
 }
 
+// Rows without a backspace come out as they went in, or, with "/n", the
+// noise filter goes over them all at once. Rows with one, one after
+// another, are each swept (and filtered) where they stand and move down;
+// the first row without one ends the run, so that the rows after it go the
+// fast way again.
+TranslatedRows sweep_plain_rows(std::span<unsigned char> rows, bool noise) {
+    std::size_t size = rows.size();
+    if (const void* found = std::memchr(rows.data(), '\b', size)) {
+        size = whole_rows_before(
+            rows, static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data()));
+    }
+    if (size > 0) return {size, noise ? filter_noise_in_rows(rows.first(size)) : size};
+    TranslatedRows done;
+    for (bool swept = true; swept && done.taken < rows.size();) {
+        unsigned char* row = rows.data() + done.taken;
+        // Plain rows hold no CR but the one of their line end.
+        const auto length = static_cast<std::size_t>(
+            static_cast<unsigned char*>(std::memchr(row, '\r', rows.size() - done.taken)) - row);
+        std::size_t kept = sweep_backspaces(row, length);
+        swept = kept < length;
+        if (noise) kept = filter_noise(row, kept);
+        std::memmove(rows.data() + done.written, row, kept);
+        done.written += kept;
+        rows[done.written++] = '\r';
+        rows[done.written++] = '\n';
+        done.taken += length + 2;
+    }
+    return done;
+}
+
 }  // namespace nordtext

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "converters/frame/converter_frame.h"
 #include "support/row.h"
 
 namespace nordtext {
@@ -63,5 +64,13 @@ std::size_t filter_noise(unsigned char* bytes, std::size_t size);
 /// rows stay in order, each still ended by CR LF; returns the stretch's new
 /// length.
 std::size_t filter_noise_in_rows(std::span<unsigned char> rows);
+
+/// The fast path of the converter frame (Converter::translate_plain_rows)
+/// for a stretch of plain rows, each ended by CR LF: the rows in front of
+/// the first backspace as they are (with `noise`, filtered at once), else
+/// the run of rows with a backspace from the front, each swept (and
+/// filtered) in place; gives the same bytes as sweep_backspaces() and
+/// filter_noise() row by row.
+TranslatedRows sweep_plain_rows(std::span<unsigned char> rows, bool noise);
 
 }  // namespace nordtext

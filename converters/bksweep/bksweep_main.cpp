@@ -10,13 +10,16 @@
 #include "converters/bksweep/bksweep.h"
 #include "converters/frame/converter_frame.h"
 
-namespace nordtext::bksweep {
+namespace nordtext {
 namespace {
 
 constexpr std::string_view name = "BKSWEEP";
 
-constexpr std::array<std::string_view, 3> switches{"/p", "/m", "/n"};
-enum SwitchIndex { pause, more, noise };
+// The switches, and the index of each in the table and in its flags.
+enum SwitchIndex { pause, more, noise, switch_count };
+constexpr std::array<std::string_view, switch_count> switches{"/p", "/m", "/n"};
+static_assert(switches[pause] == "/p" && switches[more] == "/m" && switches[noise] == "/n",
+              "each switch index names its own switch");
 
 void print_usage_lines(Console& console) {
     console.write_text("Usage: ");
@@ -78,34 +81,8 @@ void sweep_row(std::string_view row, const SwitchFlags& flags, Row& out) {
     if (flags[noise]) filter_noise(out);
 }
 
-// Rows without a backspace come out as they went in, or, with "/n", the
-// noise filter goes over them all at once. Rows with one, one after
-// another, are each swept (and filtered) where they stand and move down;
-// the first row without one ends the run, so that the rows after it go the
-// fast way again.
 TranslatedRows sweep_plain(std::span<unsigned char> rows, const SwitchFlags& flags, bool) {
-    std::size_t size = rows.size();
-    if (const void* found = std::memchr(rows.data(), '\b', size)) {
-        size = whole_rows_before(
-            rows, static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data()));
-    }
-    if (size > 0) return {size, flags[noise] ? filter_noise_in_rows(rows.first(size)) : size};
-    TranslatedRows done;
-    for (bool swept = true; swept && done.taken < rows.size();) {
-        unsigned char* row = rows.data() + done.taken;
-        // Plain rows hold no CR but the one of their line end.
-        const auto length = static_cast<std::size_t>(
-            static_cast<unsigned char*>(std::memchr(row, '\r', rows.size() - done.taken)) - row);
-        std::size_t kept = sweep_backspaces(row, length);
-        swept = kept < length;
-        if (flags[noise]) kept = filter_noise(row, kept);
-        std::memmove(rows.data() + done.written, row, kept);
-        done.written += kept;
-        rows[done.written++] = '\r';
-        rows[done.written++] = '\n';
-        done.taken += length + 2;
-    }
-    return done;
+    return sweep_plain_rows(rows, flags[noise]);
 }
 
 constexpr Converter converter{
@@ -131,8 +108,8 @@ constexpr Converter converter{
 };
 
 }  // namespace
-}  // namespace nordtext::bksweep
+}  // namespace nordtext
 
 int main(int argc, char** argv) {
-    return nordtext::run_converter(nordtext::bksweep::converter, argc, argv);
+    return nordtext::run_converter(nordtext::converter, argc, argv);
 }

@@ -9,7 +9,7 @@
 #include "converters/dropnord/dropnord_table.h"
 #include "converters/frame/converter_frame.h"
 
-namespace nordtext::dropnord {
+namespace nordtext {
 namespace {
 
 constexpr std::string_view name = "DROPNORD";
@@ -90,8 +90,8 @@ constexpr Converter converter{
 };
 
 }  // namespace
-}  // namespace nordtext::dropnord
+}  // namespace nordtext
 
 int main(int argc, char** argv) {
-    return nordtext::run_converter(nordtext::dropnord::converter, argc, argv);
+    return nordtext::run_converter(nordtext::converter, argc, argv);
 }

@@ -9,21 +9,18 @@
 namespace nordtext {
 namespace {
 
-using liftnord::control_map;
-using liftnord::control_pairs;
-
 /// The highest control byte that the control map changes: the SSE2 form
 /// looks for bytes up to it besides NORD8's letters.
 constexpr unsigned char last_control = [] {
     unsigned char last = 0;
-    for (const BytePair& pair : control_pairs) last = std::max(last, pair.from);
+    for (const BytePair& pair : liftnord_control_pairs) last = std::max(last, pair.from);
     return last;
 }();
 
 constexpr bool control_test_covers = [] {
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
-        if (control_map[c] != c && !nord8_may_change(c) && c > last_control) return false;
+        if (liftnord_control_map[c] != c && !nord8_may_change(c) && c > last_control) return false;
     }
     return true;
 }();
@@ -31,7 +28,7 @@ static_assert(control_test_covers, "the vector test marks every byte the control
 static_assert(last_control < 0x80, "the control bytes compare as signed and unsigned alike");
 
 void copy_scalar(const unsigned char* in, std::size_t size, unsigned char* to) {
-    for (std::size_t i = 0; i < size; ++i) to[i] = control_map[in[i]];
+    for (std::size_t i = 0; i < size; ++i) to[i] = liftnord_control_map[in[i]];
 }
 
 #if defined(NORDTEXT_SSE2_FORMS)
@@ -56,7 +53,7 @@ void copy_sse2(const unsigned char* in, std::size_t size, unsigned char* to) {
                                       _mm_and_si128(at, _mm_set1_epi8(static_cast<char>(pair.to))));
             };
             for (const BytePair& pair : nord8_pairs) put(pair);
-            for (const BytePair& pair : control_pairs) put(pair);
+            for (const BytePair& pair : liftnord_control_pairs) put(pair);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), result);
         }
     }

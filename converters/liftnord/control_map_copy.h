@@ -11,7 +11,7 @@
 
 namespace nordtext {
 
-/// Copies `size` bytes from `in` to `to` through liftnord::control_map
+/// Copies `size` bytes from `in` to `to` through liftnord_control_map
 /// (`to` may be `in`), with the fastest form this processor runs.
 void copy_through_control_map(const unsigned char* in, std::size_t size, unsigned char* to);
 

@@ -10,18 +10,21 @@
 
 #include "converters/frame/converter_frame.h"
 #include "converters/liftnord/liftnord.h"
-#include "converters/liftnord/sequence_replace.h"
 #include "support/host.h"
 #include "support/io_failure.h"
 #include "support/streams.h"
 
-namespace nordtext::liftnord {
+namespace nordtext {
 namespace {
 
 constexpr std::string_view name = "LIFTNORD";
 
-constexpr std::array<std::string_view, 5> switches{"/p", "/m", "/v", "/c", "/o"};
-enum SwitchIndex { pause, more, vax, caret, control };
+// The switches, and the index of each in the table and in its flags.
+enum SwitchIndex { pause, more, vax, caret, control, switch_count };
+constexpr std::array<std::string_view, switch_count> switches{"/p", "/m", "/v", "/c", "/o"};
+static_assert(switches[pause] == "/p" && switches[more] == "/m" && switches[vax] == "/v" &&
+                  switches[caret] == "/c" && switches[control] == "/o",
+              "each switch index names its own switch");
 
 // The usage lines, on the console or in the help screen.
 void print_usage_lines(OutStream& out) {
@@ -82,32 +85,13 @@ void echo_switches(Console& console, const SwitchFlags& flags) {
 }
 
 void translate(std::string_view row, const SwitchFlags& flags, Row& out) {
-    translate_row(row, {flags[vax], flags[caret], flags[control]}, out);
+    translate_liftnord(row, {flags[vax], flags[caret], flags[control]}, out);
 }
 
-// Rows in front of the first "<" or "^" need no sequence replaced: the
-// character step is all there is to them, and it keeps their length. From
-// that row on, where the stretch holds no byte 0, every sequence asked for
-// is replaced over the rest of the stretch at once (no sequence crosses a
-// line end); where a byte 0 may stand, the row takes the row step.
 TranslatedRows translate_plain(std::span<unsigned char> rows, const SwitchFlags& flags,
                                bool holds_no_byte_zero) {
-    std::size_t size = rows.size();
-    for (auto [on, start] : {std::pair{flags[vax], '<'}, std::pair{flags[caret], '^'}}) {
-        if (!on) continue;
-        if (const void* found = std::memchr(rows.data(), start, size)) {
-            size = whole_rows_before(
-                rows,
-                static_cast<std::size_t>(static_cast<const unsigned char*>(found) - rows.data()));
-        }
-    }
-    if (size == rows.size() || !holds_no_byte_zero) {
-        translate_bytes(rows.data(), size, flags[control]);
-        return {size, size};
-    }
-    translate_bytes(rows.data(), rows.size(), flags[control]);
-    return {rows.size(), size + replace_sequences(rows.data() + size, rows.size() - size,
-                                                  flags[vax], flags[caret])};
+    return translate_liftnord_plain(rows, {flags[vax], flags[caret], flags[control]},
+                                    holds_no_byte_zero);
 }
 
 constexpr Converter converter{
@@ -126,8 +110,8 @@ constexpr Converter converter{
 };
 
 }  // namespace
-}  // namespace nordtext::liftnord
+}  // namespace nordtext
 
 int main(int argc, char** argv) {
-    return nordtext::run_converter(nordtext::liftnord::converter, argc, argv);
+    return nordtext::run_converter(nordtext::converter, argc, argv);
 }

@@ -12,10 +12,6 @@
 namespace nordtext {
 namespace {
 
-using liftnord::caret_sequences;
-using liftnord::letters;
-using liftnord::vax_sequences;
-
 constexpr unsigned char vax_start = '<';
 constexpr unsigned char vax_end = '>';
 constexpr unsigned char caret_start = '^';
@@ -51,7 +47,7 @@ unsigned char letter_at(const unsigned char* at, const std::array<std::string_vi
         for (std::size_t k = 1; k < sequences[j].size(); ++k) {
             match = match && at[k] == static_cast<unsigned char>(sequences[j][k]);
         }
-        if (match) return static_cast<unsigned char>(letters[j][0]);
+        if (match) return static_cast<unsigned char>(liftnord_letters[j][0]);
     }
     return 0;
 }
@@ -115,7 +111,7 @@ constexpr HashedTables hashed(const std::array<std::string_view, 6>& sequences, 
         for (std::size_t k = 1; k < s.size(); ++k) {
             tables.bytes[k - 1][place] = static_cast<unsigned char>(s[k]);
         }
-        tables.letter[place] = static_cast<unsigned char>(letters[j][0]);
+        tables.letter[place] = static_cast<unsigned char>(liftnord_letters[j][0]);
     }
     return tables;
 }

@@ -81,21 +81,21 @@ TEST(ConverterPaths, FastAndRowByRowCopiesGiveTheRowsOfTheRowRoutines) {
          {},
          248,
          [](std::string_view in, Row& out) {
-             liftnord::translate_row(in, {false, false, false}, out);
+             translate_liftnord(in, {false, false, false}, out);
          }},
         {"liftnord /v /c /o",
          "liftnord",
          {"/v", "/c", "/o"},
          248,
          [](std::string_view in, Row& out) {
-             liftnord::translate_row(in, {true, true, true}, out);
+             translate_liftnord(in, {true, true, true}, out);
          }},
         {"liftnord /c",
          "liftnord",
          {"/c"},
          248,
          [](std::string_view in, Row& out) {
-             liftnord::translate_row(in, {false, true, false}, out);
+             translate_liftnord(in, {false, true, false}, out);
          }},
         {"dropnord",
          "dropnord",

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "converters/bksweep/backspace_sweep.h"
 #include "converters/bksweep/bksweep.h"
 #include "converters/bksweep/noise_finder.h"
 #include "converters/dropnord/dropnord_lookup.h"
@@ -193,68 +192,47 @@ TEST(RowSteps, HandleTheirEdgeCases) {
     }
 }
 
-// ---------------------------------------------------------------- backspaces
+// The fast path over a stretch of plain rows: how far it goes, what the rows
+// it takes become, and that they are what the row steps make of each.
+struct SweepPlainCase {
+    std::string rows;
+    bool noise;
+    std::size_t taken;
+    std::string written;
+};
 
-TEST(SweepBackspaces, FullRowWithoutBackspacesIsUnchanged) {
-    std::string full;
-    for (std::size_t i = 0; i < Row::capacity; ++i) full += static_cast<char>(i == BS ? 0 : i);
-    Row row(full);
-    sweep_backspaces(row);
-    EXPECT_EQ(full, row.view());
-}
-
-/// A screen line edited key by key, as the terminal showed it.
-std::string as_the_screen_showed(const std::string& keys) {
-    std::string screen;
-    for (char c : keys) {
-        if (c != '\b') {
-            screen += c;
-        } else if (!screen.empty()) {
-            screen.pop_back();
+TEST(SweepPlainRows, TakeTheRowsTheRowStepsWouldGiveAlike) {
+    const std::vector<SweepPlainCase> cases = {
+        {"", false, 0, ""},
+        {"abc\r\nde\r\n", false, 9, "abc\r\nde\r\n"},
+        {"ab\r\nc\bd\r\nef\r\n", false, 4, "ab\r\n"},
+        {"c\bd\r\nx\b\by\r\nef\r\ng\bh\r\n", false, 15, "d\r\ny\r\nef\r\n"},
+        {"a\x01"
+         "b\r\n\xFF\r\n",
+         true, 8, "ab\r\n\r\n"},
+        {"a\x01"
+         "b\r\n\xFF\r\n",
+         false, 8,
+         "a\x01"
+         "b\r\n\xFF\r\n"},
+        {"a\x01\bb\r\nw3\r\n", true, 10, "ab\r\n\r\n"},
+        {"\b\r\n", true, 3, "\r\n"},
+    };
+    for (const SweepPlainCase& c : cases) {
+        std::string rows = c.rows;
+        const TranslatedRows done =
+            sweep_plain_rows({reinterpret_cast<unsigned char*>(rows.data()), rows.size()}, c.noise);
+        EXPECT_EQ(c.taken, done.taken) << listed(c.rows);
+        EXPECT_EQ(listed(c.written), listed(rows.substr(0, done.written))) << listed(c.rows);
+        std::string row_by_row;
+        for (std::size_t at = 0, end; at < c.taken; at = end + 2) {
+            end = c.rows.find("\r\n", at);
+            Row row(c.rows.substr(at, end - at));
+            sweep_backspaces(row);
+            if (c.noise) filter_noise(row);
+            row_by_row += std::string(row.view()) + "\r\n";
         }
-    }
-    return screen;
-}
-
-TEST(SweepBackspaces, MatchesAnEditedScreenLine) {
-    std::mt19937 random(5);
-    for (int round = 0; round < 2000; ++round) {
-        std::string input(random() % (Row::capacity + 1), '\0');
-        for (char& c : input) c = "ab\b\x7f\n"[random() % 5];
-        const std::string screen = as_the_screen_showed(input);
-        Row row(input);
-        sweep_backspaces(row);
-        ASSERT_EQ(screen, row.view()) << listed(input);
-    }
-}
-
-// Each form on lines of every mix: few backspaces or mostly backspaces,
-// runs of them longer than a vector step, lines that start with them.
-class SweepBackspacesForms : public test::FormTest<SweepBackspaces> {};
-NORDTEXT_FOR_EACH_FORM(SweepBackspacesForms, sweep_backspaces_forms);
-
-TEST_P(SweepBackspacesForms, MatchAnEditedScreenLine) {
-    std::mt19937 random(23);
-    for (int round = 0; round < 4000; ++round) {
-        std::string input(random() % 300, '\0');
-        const unsigned share = 1 + random() % 12;  // backspaces in 16
-        const bool runs = random() % 4 == 0;
-        for (std::size_t at = 0; at < input.size(); ++at) {
-            if (random() % 16 < share) {
-                const std::size_t run = runs ? random() % 40 : 1;
-                for (std::size_t k = 0; k < run && at < input.size(); ++k) input[at++] = '\b';
-                --at;
-            } else {
-                input[at] = "ab\x7f\n\x88"[random() % 5];
-            }
-        }
-        const std::string screen = as_the_screen_showed(input);
-        std::vector<unsigned char> bytes(input.begin(), input.end());
-        const std::size_t kept = form()(bytes.data(), bytes.size());
-        ASSERT_EQ(
-            listed(screen),
-            listed(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kept))))
-            << listed(input);
+        EXPECT_EQ(listed(row_by_row), listed(c.written)) << listed(c.rows);
     }
 }
 

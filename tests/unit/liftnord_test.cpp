@@ -6,19 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "converters/liftnord/control_map_copy.h"
-#include "converters/liftnord/sequence_replace.h"
 #include "support/file_checks.h"
 #include "tests/unit/form_test.h"
 
 namespace nordtext {
 namespace {
 
-using liftnord::Translation;
-
-std::string translate(const std::string& row, Translation translation) {
+std::string translate(const std::string& row, LiftnordTranslation translation) {
     Row out;
-    liftnord::translate_row(row, translation, out);
+    translate_liftnord(row, translation, out);
     return std::string(out.view());
 }
 
@@ -26,15 +22,15 @@ std::string translate(const std::string& row, Translation translation) {
 const std::string ae = "\x84", aa = "\x86", oe = "\x94", AE = "\x8E", AA = "\x8F", OE = "\x99";
 
 TEST(LiftnordTranslateRow, EachSwitchSetOnTheExamples) {
-    const Translation none{false, false, false};
-    const Translation vax{true, false, false};
-    const Translation caret{false, true, false};
-    const Translation control{false, false, true};
-    const Translation vax_caret{true, true, false};
+    const LiftnordTranslation none{false, false, false};
+    const LiftnordTranslation vax{true, false, false};
+    const LiftnordTranslation caret{false, true, false};
+    const LiftnordTranslation control{false, false, true};
+    const LiftnordTranslation vax_caret{true, true, false};
     const std::string nul(1, '\0');
     struct Case {
         std::string row;
-        Translation translation;
+        LiftnordTranslation translation;
         std::string expected;
     };
     const std::vector<Case> cases = {
@@ -68,8 +64,8 @@ TEST(LiftnordTranslateRow, EachSwitchSetOnTheExamples) {
 TEST(LiftnordTranslateRow, FortyNineVaxSequencesBecomeFortyNineLetters) {
     std::string row, expected;
     for (int i = 0; i < 49; ++i) {
-        row += std::string(liftnord::vax_sequences[i % 6]);
-        expected += std::string(liftnord::letters[i % 6]);
+        row += std::string(vax_sequences[i % 6]);
+        expected += std::string(liftnord_letters[i % 6]);
     }
     ASSERT_EQ(245u, row.size());
     EXPECT_EQ(expected, translate(row, {true, false, false}));
@@ -82,7 +78,7 @@ TEST(LiftnordTranslateRow, CharacterStepIsTheMapOnEveryByte) {
     std::mt19937 random(437);
     const std::string alphabet = std::string("ab[\\]{|}\x04\x06\x0E\x0F\x14\x19\x1A\t\x80\xFF", 18);
     for (bool control : {false, true}) {
-        const liftnord::ByteMap& map = control ? liftnord::control_map : liftnord::letter_map;
+        const ByteMap& map = control ? liftnord_control_map : liftnord_letter_map;
         for (std::size_t length = 0; length <= 255; ++length) {
             std::string row;
             for (std::size_t i = 0; i < length; ++i) {
@@ -97,67 +93,50 @@ TEST(LiftnordTranslateRow, CharacterStepIsTheMapOnEveryByte) {
     }
 }
 
-// The control map's copy kernel in each form, into another buffer and in
-// place, at every length around the vector width.
-class ControlMapCopyForms : public test::FormTest<CopyThroughMap> {};
-NORDTEXT_FOR_EACH_FORM(ControlMapCopyForms, control_map_copy_forms);
+// The fast path over a stretch of plain rows: how far it goes, what the rows
+// it takes become, and that they are what the row step makes of each.
+struct PlainCase {
+    std::string rows;
+    LiftnordTranslation translation;
+    bool holds_no_byte_zero;
+    std::size_t taken;
+    std::string written;
+};
 
-TEST_P(ControlMapCopyForms, CopyThroughTheControlMap) {
-    std::mt19937 random(1437);
-    for (std::size_t length = 0; length <= 100; ++length) {
-        std::string row(length, '\0');
-        for (char& c : row) c = static_cast<char>(random() % 4 == 0 ? random() % 32 : random());
-        std::string expected = row;
-        for (char& c : expected) {
-            c = static_cast<char>(liftnord::control_map[static_cast<unsigned char>(c)]);
-        }
-        std::string copy(length, '\0');
-        form()(reinterpret_cast<const unsigned char*>(row.data()), length,
-               reinterpret_cast<unsigned char*>(copy.data()));
-        EXPECT_EQ(expected, copy) << "length " << length;
-        form()(reinterpret_cast<const unsigned char*>(row.data()), length,
-               reinterpret_cast<unsigned char*>(row.data()));
-        EXPECT_EQ(expected, row) << "in place, length " << length;
-    }
-}
-
-// The sequences replaced over long stretches of rows, dense in sequences,
-// their halves and near misses, in each form, against replacing each
-// sequence in turn, kind after kind.
-class ReplaceSequencesForms : public test::FormTest<ReplaceSequences> {};
-NORDTEXT_FOR_EACH_FORM(ReplaceSequencesForms, replace_sequences_forms);
-
-std::string each_in_turn(std::string text, bool vax, bool caret) {
-    for (bool kind : {true, false}) {
-        if (kind ? !vax : !caret) continue;
-        const auto& sequences = kind ? liftnord::vax_sequences : liftnord::caret_sequences;
-        for (std::size_t j = 0; j < sequences.size(); ++j) {
-            for (std::size_t at; (at = text.find(sequences[j])) != std::string::npos;) {
-                text.replace(at, sequences[j].size(), liftnord::letters[j]);
-            }
-        }
-    }
-    return text;
-}
-
-TEST_P(ReplaceSequencesForms, ReplaceEachSequenceAsInTurn) {
-    const std::vector<std::string> pieces = {
-        "<IND>", "<SSA>", "<CCH>", "<SS2>", "<SS3>", "<X99>", "^D",    "^F",   "^T",
-        "^N",    "^O",    "^Y",    "<",     "^",     "<IN",   "<SS4>", "^^D",  "<<IND>",
-        ">",     "\r\n",  "ab",    "I",     "D>",    "^d",    "<ind>", "\x84", "[{",
+TEST(LiftnordPlainRows, TakeTheRowsTheRowStepWouldGiveAlike) {
+    const LiftnordTranslation none{false, false, false};
+    const LiftnordTranslation vax{true, false, false};
+    const LiftnordTranslation caret{false, true, false};
+    const LiftnordTranslation control{false, false, true};
+    const std::vector<PlainCase> cases = {
+        {"", none, true, 0, ""},
+        {"ab[c]\r\nx{y}\r\n", none, true, 13,
+         "ab\x8E"
+         "c\x8F\r\nx\x84y\x86\r\n"},
+        {"<IND>^D\r\n", none, false, 9, "<IND>^D\r\n"},
+        {"a[\r\nb<IND>c\r\n", vax, true, 13,
+         "a\x8E\r\nb\x84"
+         "c\r\n"},
+        {"a[\r\nb<IND>c\r\n", vax, false, 4, "a\x8E\r\n"},
+        {"<IND>\r\n", vax, false, 0, ""},
+        {"x^D\r\n^Y\r\n", caret, true, 9, "x\x84\r\n\x99\r\n"},
+        {"x^D\r\n", vax, true, 5, "x^D\r\n"},
+        {"\x04\x06[\x19\r\n", control, true, 6, "\x84\x86\x8E\x99\r\n"},
+        {"\x04\r\n", none, true, 3, "\x04\r\n"},
     };
-    std::mt19937 random(31);
-    for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        const std::size_t length = random() % 300;
-        while (text.size() < length) text += pieces[random() % pieces.size()];
-        const bool vax = random() % 4 != 0;
-        const bool caret = random() % 4 != 0;
-        std::vector<unsigned char> bytes(text.begin(), text.end());
-        const std::size_t size = form()(bytes.data(), bytes.size(), vax, caret);
-        ASSERT_EQ(each_in_turn(text, vax, caret),
-                  std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)))
-            << text << (vax ? " /v" : "") << (caret ? " /c" : "");
+    for (const PlainCase& c : cases) {
+        std::string rows = c.rows;
+        const TranslatedRows done =
+            translate_liftnord_plain({reinterpret_cast<unsigned char*>(rows.data()), rows.size()},
+                                     c.translation, c.holds_no_byte_zero);
+        EXPECT_EQ(c.taken, done.taken) << c.rows;
+        EXPECT_EQ(c.written, rows.substr(0, done.written)) << c.rows;
+        std::string row_by_row;
+        for (std::size_t at = 0, end; at < c.taken; at = end + 2) {
+            end = c.rows.find("\r\n", at);
+            row_by_row += translate(c.rows.substr(at, end - at), c.translation) + "\r\n";
+        }
+        EXPECT_EQ(row_by_row, c.written) << c.rows;
     }
 }
 
@@ -175,8 +154,8 @@ TEST(LiftnordTables, ControlMapIsTheLetterMapPlusSixControlBytes) {
         if (auto at = control_from.find(c); at != std::string::npos) {
             control = static_cast<unsigned char>(control_to[at]);
         }
-        EXPECT_EQ(letter, liftnord::letter_map[static_cast<std::size_t>(b)]) << "byte " << b;
-        EXPECT_EQ(control, liftnord::control_map[static_cast<std::size_t>(b)]) << "byte " << b;
+        EXPECT_EQ(letter, liftnord_letter_map[static_cast<std::size_t>(b)]) << "byte " << b;
+        EXPECT_EQ(control, liftnord_control_map[static_cast<std::size_t>(b)]) << "byte " << b;
     }
 }
 

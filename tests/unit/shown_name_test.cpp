@@ -19,7 +19,9 @@ TEST(ShownName, ControlBytesInCaretFormAllElseAsItIs) {
         {"/home/me/in.txt", "/home/me/in.txt"},
         {std::string(1, '\0'), "^@"},
         {"\x01", "^A"},
-        {"a\x07" "b", "a^Gb"},
+        {"a\x07"
+         "b",
+         "a^Gb"},
         {"a\nb", "a^Jb"},
         {"a\rb", "a^Mb"},
         {"\x1B[2J", "^[[2J"},
