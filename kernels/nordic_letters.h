@@ -1,5 +1,9 @@
 #pragma once
 
+// The letter pairs of 7-bit Scandinavian text, in which [ \ ] { | } stand
+// for Ä Ö Å ä ö å, and their byte maps: NORD8 translates by the first,
+// NORD7 by the second, and LIFTNORD's letter step is NORD8's.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -144,9 +144,6 @@ std::size_t find_all_narrower(std::string_view haystack, std::string_view needle
 #endif
 }
 
-/// As the SSE2 form, 32 candidate places at a time, and only those where the
-/// second byte matches too; one-byte needles, texts too short for a step
-/// and the rest of the text go to the narrower form.
 /// The steps of the AVX2 form over the text, as far as whole steps go:
 /// returns the occurrences found, and leaves in `i` where the steps stopped
 /// and in `free_from` where the next occurrence may start. For `whole`
@@ -183,6 +180,9 @@ NORDTEXT_TARGET_AVX2 inline std::size_t find_all_steps_avx2(std::string_view hay
     return found;
 }
 
+/// As the SSE2 form, 32 candidate places at a time, and only those where the
+/// second byte matches too; one-byte needles, texts too short for a step
+/// and the rest of the text go to the narrower form.
 NORDTEXT_TARGET_AVX2 std::size_t find_all_avx2(std::string_view haystack, std::string_view needle,
                                                std::size_t* positions, std::size_t max) {
     const std::size_t n = needle.size();

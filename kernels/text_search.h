@@ -1,6 +1,8 @@
 #pragma once
 
-// Finding a text in a row, in every form: scalar and SSE2.
+// Finding a text in a row or a block: every occurrence, left to right and
+// without overlap, as replace_all() and STRSWAP replace them, in every form:
+// scalar, SSE2 and AVX2.
 
 #include <cstddef>
 #include <string_view>

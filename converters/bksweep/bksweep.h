@@ -1,5 +1,10 @@
 #pragma once
 
+// BKSWEEP's rules: the backspace replay of a row, the noise filter (its
+// clean bytes and noise strings) and the fast path over a stretch of plain
+// rows; the vector forms behind them are backspace_sweep.h and
+// noise_finder.h beside this file.
+
 #include <array>
 #include <cstddef>
 #include <span>

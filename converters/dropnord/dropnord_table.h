@@ -1,5 +1,9 @@
 #pragma once
 
+// DROPNORD's rule: the nearest 7-bit character of each code page 437 byte,
+// one table, and the row step that applies it; the vector forms behind it
+// are dropnord_lookup.h beside this file.
+
 #include <array>
 #include <cstddef>
 

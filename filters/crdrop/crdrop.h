@@ -1,5 +1,8 @@
 #pragma once
 
+// CRDROP's check that its input looks like PC text (/t), and the bytes that
+// no PC text file holds.
+
 #include <cstddef>
 #include <cstdint>
 

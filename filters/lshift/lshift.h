@@ -1,5 +1,9 @@
 #pragma once
 
+// LSHIFT's rule: a row shifted right by a margin of blanks, or left by
+// dropping bytes from its start; one row at a time, or a stretch of plain
+// rows at once.
+
 #include <cstddef>
 #include <span>
 #include <string_view>

@@ -1,5 +1,9 @@
 #pragma once
 
+// RCLAMP's arguments (the margin, the pad code and the switches) and its
+// rule: a row cut to the right margin, padded out to it or wrapped at it;
+// one row at a time, or a stretch of plain rows at once.
+
 #include <cstddef>
 #include <span>
 #include <string>
