@@ -56,12 +56,21 @@ struct FileNames {
     std::string destination;
 };
 
+/// Closes standard output after a help screen written there: a file system
+/// may tell of a failed write only at the close.
+void close_standard_output() {
+    if (int error = host::close_file(host::standard_output); error != 0) {
+        throw IoFailure{error, StreamDirection::writing, host::standard_output};
+    }
+}
+
 /// The first two words that are not switches; help for "?" as the first
 /// word, the usage for fewer than two names.
 FileNames pick_file_names(Console& console, const Converter& converter,
                           const std::vector<std::string>& words) {
     if (!words.empty() && words[0] == "?") {
         converter.show_help(console);
+        if (converter.help_on_standard_output) close_standard_output();
         throw EndRun{exit_code::success};
     }
     std::vector<const std::string*> names;
@@ -495,6 +504,7 @@ int answer_host_request(const Converter& converter, HostRequest request) {
             Console out(host::standard_output, host::standard_input, false);
             converter.show_help(out);
             out.flush();
+            if (converter.help_on_standard_output) close_standard_output();
         } else {
             OutStream out = OutStream::standard_output(256);
             out.set_line_end("\n");

@@ -60,6 +60,9 @@ struct Converter {
     /// Writes the help screen, to the console or wherever the converter
     /// sends it.
     void (*show_help)(Console& console);
+    /// The help screen goes to standard output: the frame closes it after
+    /// the screen, so that a write that fails only at the close is reported.
+    bool help_on_standard_output = false;
     /// Writes the switch state after the command line; may be null.
     void (*echo_switches)(Console& console, const SwitchFlags& flags);
     /// Wait for Enter before rows start on the console.

@@ -10,8 +10,6 @@
 
 #include "converters/frame/converter_frame.h"
 #include "converters/liftnord/liftnord.h"
-#include "support/host.h"
-#include "support/io_failure.h"
 #include "support/streams.h"
 
 namespace nordtext {
@@ -40,7 +38,7 @@ void print_usage_lines(Console& console) {
 }
 
 // The help screen goes to standard output, so that it can be sent to a file,
-// a printer or a pipe.
+// a printer or a pipe; the frame closes it after the screen.
 void show_help(Console& console) {
     console.flush();
     OutStream out = OutStream::standard_output(4096);
@@ -67,10 +65,6 @@ void show_help(Console& console) {
     out.write_line("The /o option adds the following control character translations: ");
     print_control_listing(out);
     out.flush();
-    // A file system may tell of a failed write only at the close.
-    if (int error = host::close_file(host::standard_output); error != 0) {
-        throw IoFailure{error, StreamDirection::writing, host::standard_output};
-    }
 }
 
 const char* on_off(bool on) {
@@ -102,6 +96,7 @@ constexpr Converter converter{
     .print_usage_lines = print_usage_lines,
     .gap_after_usage = false,
     .show_help = show_help,
+    .help_on_standard_output = true,
     .echo_switches = echo_switches,
     .key_wait_before_console_rows = true,
     .copy = {.row_limit = 248},
