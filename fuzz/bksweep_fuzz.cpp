@@ -2,8 +2,9 @@
 // the noise filter (character pass, then each noise string deleted by
 // searching again from the start after every removal), the character pass
 // and the search for noise strings on their own in each of their forms,
-// delete_all with any pattern, and the character pass and the noise filter
-// over a stretch of rows against what they do to each row.
+// delete_all with any pattern, and the character pass, the noise filter and
+// the converter's fast path over a stretch of rows against what they do to
+// each row.
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +104,7 @@ void run(const std::uint8_t* data, std::size_t size) {
     // character pass over it keeps each row's clean bytes and the line ends,
     // and the noise filter over it gives each row as it gives it alone.
     std::string stretch;
+    std::vector<std::string> rows;
     std::string clean_rows;
     std::string filtered_rows;
     const std::string lines = without_carriage_returns(bytes);
@@ -112,6 +114,7 @@ void run(const std::uint8_t* data, std::size_t size) {
         const std::string r = lines.substr(at + 1, n);
         at += 1 + n;
         stretch += r + "\r\n";
+        rows.push_back(r);
         for (char c : r) {
             if (model::in_clean_set(static_cast<unsigned char>(c))) clean_rows += c;
         }
@@ -129,6 +132,27 @@ void run(const std::uint8_t* data, std::size_t size) {
     const std::size_t filtered_size = filter_noise_in_rows(in_rows);
     check_bytes("filter_noise_in_rows of " + shown(stretch), filtered_rows,
                 std::string_view(reinterpret_cast<const char*>(in_rows.data()), filtered_size));
+
+    // The converter's fast path over the stretch: it takes whole rows from
+    // the front, and they become what the row steps make of each. The
+    // frame hands it no empty stretch.
+    for (bool noise : {false, true}) {
+        if (stretch.empty()) break;
+        std::vector<unsigned char> plain(stretch.begin(), stretch.end());
+        const TranslatedRows done = sweep_plain_rows(plain, noise);
+        std::string expected;
+        std::size_t taken = 0;
+        for (const std::string& r : rows) {
+            if (taken >= done.taken) break;
+            taken += r.size() + 2;
+            const std::string swept = model::sweep_backspaces(r);
+            expected += (noise ? model::filter_noise(swept) : swept) + "\r\n";
+        }
+        const std::string what = std::string("sweep_plain_rows") + (noise ? " /n" : "") + " of ";
+        check_value(what + shown(stretch) + ": rows taken", taken, done.taken);
+        check_bytes(what + shown(stretch), expected,
+                    std::string_view(reinterpret_cast<const char*>(plain.data()), done.written));
+    }
 }
 
 }  // namespace

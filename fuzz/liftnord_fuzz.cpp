@@ -1,8 +1,9 @@
 // LIFTNORD's translation against its plain form, under every one of the
 // eight switch sets: the character step through the letter or control map,
 // then the VAX and caret sequences through the two-pass substitution. Also
-// the character step on its own (the converters' fast path) on random
-// lengths and alignments, and the maps themselves.
+// the character step on its own on random lengths and alignments, the
+// converter's fast path over a stretch of rows against the row step, and
+// the maps themselves.
 
 #include <algorithm>
 #include <cstring>
@@ -116,6 +117,40 @@ void run(const std::uint8_t* data, std::size_t size) {
                                 expected,
                                 std::string_view(reinterpret_cast<const char*>(block.get()), size));
                 });
+        }
+    }
+
+    // The converter's fast path over a stretch of two rows cut from the row
+    // (no CR in them, none longer than the row limit): it takes whole rows
+    // from the front, and they become what the row step makes of each.
+    {
+        std::string text = row.substr(0, 248);
+        std::replace(text.begin(), text.end(), '\r', '\n');
+        const std::size_t cut = text.empty() ? 0 : (setup >> 1) % (text.size() + 1);
+        const std::string rows[] = {text.substr(0, cut), text.substr(cut)};
+        const std::string stretch = rows[0] + "\r\n" + rows[1] + "\r\n";
+        const bool no_byte_zero = stretch.find('\0') == std::string::npos;
+        for (unsigned switches = 0; switches < 16; ++switches) {
+            const bool vax = switches & 1;
+            const bool caret = switches & 2;
+            const bool control = switches & 4;
+            const bool told_no_byte_zero = (switches & 8) && no_byte_zero;
+            std::string plain = stretch;
+            const TranslatedRows done = translate_liftnord_plain(
+                {reinterpret_cast<unsigned char*>(plain.data()), plain.size()},
+                LiftnordTranslation{vax, caret, control}, told_no_byte_zero);
+            std::string expected;
+            std::size_t taken = 0;
+            for (const std::string& r : rows) {
+                if (taken >= done.taken) break;
+                taken += r.size() + 2;
+                expected += model::liftnord_row(r, vax, caret, control) + "\r\n";
+            }
+            const std::string what = std::string("translate_liftnord_plain") + (vax ? " /v" : "") +
+                                     (caret ? " /c" : "") + (control ? " /o" : "") + " of " +
+                                     shown(stretch);
+            check_value(what + ": rows taken", taken, done.taken);
+            check_bytes(what, expected, std::string_view(plain.data(), done.written));
         }
     }
 
