@@ -125,26 +125,17 @@ std::size_t InStream::count_carriage_returns(std::size_t from, std::size_t to) c
            static_cast<std::size_t>(std::popcount(carriage_returns_[last] & tail));
 }
 
-std::span<unsigned char> InStream::peek_plain_rows(std::size_t limit) {
-    if (line_feed_may_follow_) settle_line_end();
-    if (next_ == end_ && !refill()) return {};
-    if (!indexed_) index_carriage_returns();
-    // The rows up to plain_end_ were found plain before, within the same
-    // limit, and have not been touched since: only the rows a translation
-    // changed were consumed.
-    std::size_t at = next_ < plain_end_ && limit == plain_limit_ ? plain_end_ : next_;
-    plain_limit_ = limit;
-    PlainRowCursor rows(buffer_.data(), carriage_returns_.data(), index_notes_, at, end_, limit);
-    rows.take_all();
-    plain_end_ = at + rows.taken().size();
-    return {buffer_.data() + next_, plain_end_ - next_};
-}
-
 PlainRowCursor InStream::plain_rows(std::size_t limit) {
     if (line_feed_may_follow_) settle_line_end();
     if (next_ == end_) refill();
     if (!indexed_ && next_ < end_) index_carriage_returns();
-    return {buffer_.data(), carriage_returns_.data(), index_notes_, next_, end_, limit};
+    // The rows up to plain_end_ were found plain before, within the same
+    // limit, and their line ends have not moved since: only rows in front
+    // of it were consumed.
+    if (next_ >= plain_end_ || limit != plain_limit_) plain_end_ = next_;
+    plain_limit_ = limit;
+    return {buffer_.data(), carriage_returns_.data(), index_notes_, next_, end_, limit,
+            &plain_end_};
 }
 
 std::size_t InStream::take_empty_rows_from_here() {

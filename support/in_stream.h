@@ -100,24 +100,29 @@ class InStream {
     /// place. Empty at the end of the input.
     std::span<unsigned char> take_block();
 
-    /// The rows at the front of the buffered input that are plain: each of
-    /// at most `limit` bytes and ended by CR LF, the LF buffered too, so that
-    /// the row written (the row and CR LF) is the very bytes read. Refills
-    /// first when the buffer is used up. Nothing is consumed; the bytes may
-    /// be changed in place before they are (consume_rows()). Empty when the
-    /// next row is not plain, or at the end of the input.
-    std::span<unsigned char> peek_plain_rows(std::size_t limit);
-
     /// True when it is known that no byte 0 stands in the buffered block,
     /// once it was looked at for plain rows.
     bool holds_no_byte_zero() const { return indexed_ && !index_notes_.byte_zero; }
 
-    /// The plain rows at the front of the buffered input, as
-    /// peek_plain_rows() finds them, one by one. Refills first when the
-    /// buffer is used up. Nothing is consumed (consume_rows()). The bytes of
-    /// the block, and up to readable_past_end bytes past the rows, may be
-    /// read.
+    /// The rows at the front of the buffered input that are plain, for a
+    /// cursor to take: each of at most `limit` bytes and ended by CR LF, the
+    /// LF buffered too, so that the row written (the row and CR LF) is the
+    /// very bytes read. Refills first when the buffer is used up. Nothing is
+    /// consumed (consume_rows()); the bytes of the rows may be changed in
+    /// place, but the line ends of rows not consumed stay where they are.
+    /// The bytes of the block, and up to readable_past_end bytes past the
+    /// rows, may be read. Rows that a cursor of the same limit took whole
+    /// (take_all()) are not looked at again in the same block.
     PlainRowCursor plain_rows(std::size_t limit);
+
+    /// All of the plain rows at the front of the buffered input at once:
+    /// plain_rows(), taken whole. Empty when the next row is not plain, or
+    /// at the end of the input.
+    std::span<unsigned char> peek_plain_rows(std::size_t limit) {
+        PlainRowCursor rows = plain_rows(limit);
+        rows.take_all();
+        return rows.taken();
+    }
 
     /// Consumes the empty rows at the front of the buffered input (line ends
     /// alone: CR LF, or a lone CR) and returns their number; 0 when the next
@@ -134,8 +139,9 @@ class InStream {
         return take_empty_rows_from_here();
     }
 
-    /// Consumes the first `size` bytes that peek_plain_rows() gave, which
-    /// end with a row's CR LF; returns the number of rows in them.
+    /// Consumes the first `size` bytes of the rows a cursor took
+    /// (plain_rows()), which end with a row's CR LF; returns the number of
+    /// rows in them, their CRs.
     std::size_t consume_rows(std::size_t size) {
         const std::size_t rows = count_carriage_returns(next_, next_ + size);
         next_ += size;
@@ -219,11 +225,11 @@ class InStream {
     std::uint64_t rows_read_ = 0;
     CutRows cut_rows_;
     std::uint64_t last_cut_row_ = 0;
-    // peek_plain_rows() found plain rows from where it started up to here
-    // in the buffered block (0: not looked yet); a later look that starts at
-    // a row within them goes on from here.
+    // A cursor that took the rows whole found them plain up to here in the
+    // buffered block (0: none did yet); a later cursor of the same limit
+    // that starts in front of here goes on from here.
     std::size_t plain_end_ = 0;
-    std::size_t plain_limit_ = 0;  // the row limit that look was made with
+    std::size_t plain_limit_ = 0;  // the row limit of that cursor
     Row spill_;                    // rows that do not lie whole in the buffer
     // Bit k of word w is set when byte group*w+k of the block is a CR. Built
     // when rows are first read from a block, which makes finding the end of

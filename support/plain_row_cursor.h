@@ -27,9 +27,14 @@ class PlainRowCursor {
   public:
     /// The rows of `block` from byte `from` on, up to byte `end`; `crs` is
     /// the CR index of the block's whole groups (bits past `end` are not
-    /// looked at), and `notes` what indexing them saw.
+    /// looked at), and `notes` what indexing them saw. `known_end`, when
+    /// given, tells how far an earlier cursor of the same limit found the
+    /// rows plain (`from` when it found none), rows whose line ends stand
+    /// where they stood then: take_all() goes on from there without looking
+    /// at them again, and leaves there how far it took the rows.
     PlainRowCursor(unsigned char* block, const std::uint64_t* crs, IndexNotes notes,
-                   std::size_t from, std::size_t end, std::size_t limit)
+                   std::size_t from, std::size_t end, std::size_t limit,
+                   std::size_t* known_end = nullptr)
         : block_(block),
           crs_(crs),
           notes_(notes),
@@ -38,7 +43,8 @@ class PlainRowCursor {
           end_(end),
           limit_(limit),
           word_(from / cr_index_group),
-          bits_(from < end ? crs[word_] & (~std::uint64_t{0} << (from % cr_index_group)) : 0) {}
+          bits_(from < end ? crs[word_] & (~std::uint64_t{0} << (from % cr_index_group)) : 0),
+          known_end_(known_end) {}
 
     /// False when a byte 0 may stand in the block.
     bool holds_no_byte_zero() const { return !notes_.byte_zero; }
@@ -56,33 +62,8 @@ class PlainRowCursor {
 
     /// Takes every plain row that is left.
     void take_all() {
-        if (take_to_last_line_end()) return;
-        // In locals: the row bytes read could otherwise be the members, for
-        // all the compiler knows.
-        std::size_t at = at_;
-        std::size_t word = word_;
-        std::uint64_t bits = bits_;
-        // Where every CR is followed by an LF, and rows within one group are
-        // all within the limit, a group's rows are taken together: only the
-        // first can be too long, and only the last can lack its LF.
-        if (!notes_.lone_carriage_return && limit_ >= cr_index_group) {
-            for (;;) {
-                while (bits == 0 && (word + 1) * cr_index_group < end_) bits = crs_[++word];
-                if (bits == 0) break;
-                const std::size_t base = word * cr_index_group;
-                const std::size_t first = base + static_cast<std::size_t>(std::countr_zero(bits));
-                const std::size_t last =
-                    base + cr_index_group - 1 - static_cast<std::size_t>(std::countl_zero(bits));
-                if (first - at > limit_ || last + 1 >= end_) break;
-                at = last + 2;
-                bits = 0;
-            }
-        }
-        while (take_row(at, word, bits)) {
-        }
-        at_ = at;
-        word_ = word;
-        bits_ = bits;
+        if (!take_to_last_line_end()) take_rows_left();
+        if (known_end_ != nullptr) *known_end_ = at_;
     }
 
     /// Takes every plain row that is left, as take_all() does, handing each
@@ -112,6 +93,43 @@ class PlainRowCursor {
     std::span<unsigned char> taken() const { return {block_ + from_, at_ - from_}; }
 
   private:
+    /// take_all() once the block's notes do not let it take the rows at
+    /// once: row by row, or group by group where they may.
+    void take_rows_left() {
+        // In locals: the row bytes read could otherwise be the members, for
+        // all the compiler knows.
+        std::size_t at = at_;
+        std::size_t word = word_;
+        std::uint64_t bits = bits_;
+        // Rows an earlier cursor found plain are taken as they stand.
+        if (known_end_ != nullptr && *known_end_ > at) {
+            at = *known_end_;
+            word = at / cr_index_group;
+            bits = at < end_ ? crs_[word] & (~std::uint64_t{0} << (at % cr_index_group)) : 0;
+        }
+        // Where every CR is followed by an LF, and rows within one group are
+        // all within the limit, a group's rows are taken together: only the
+        // first can be too long, and only the last can lack its LF.
+        if (!notes_.lone_carriage_return && limit_ >= cr_index_group) {
+            for (;;) {
+                while (bits == 0 && (word + 1) * cr_index_group < end_) bits = crs_[++word];
+                if (bits == 0) break;
+                const std::size_t base = word * cr_index_group;
+                const std::size_t first = base + static_cast<std::size_t>(std::countr_zero(bits));
+                const std::size_t last =
+                    base + cr_index_group - 1 - static_cast<std::size_t>(std::countl_zero(bits));
+                if (first - at > limit_ || last + 1 >= end_) break;
+                at = last + 2;
+                bits = 0;
+            }
+        }
+        while (take_row(at, word, bits)) {
+        }
+        at_ = at;
+        word_ = word;
+        bits_ = bits;
+    }
+
     /// take_all() where the block's notes say that every CR is followed by
     /// an LF and that no line is longer than the limit (a limit of a group
     /// or more: lines within a group are shorter): up to the last CR
@@ -165,6 +183,7 @@ class PlainRowCursor {
     std::size_t limit_;
     std::size_t word_;
     std::uint64_t bits_;  // the CRs of word_ from at_ on
+    std::size_t* known_end_;
 };
 
 /// Copies `size` bytes in whole steps of copy_step bytes: it reads and
