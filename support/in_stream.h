@@ -33,6 +33,16 @@ struct CutRows {
 /// a fixed size: rows copied or viewed in place, stretches of plain rows,
 /// or whole blocks. The input ends at the physical end or in front of the
 /// first byte 26. A failed read throws IoFailure.
+///
+/// Between calls: the buffered block is the bytes [0, end_) of buffer_,
+/// all of them text (a byte 26 ends the block and the input), and
+/// readable_past_end bytes after end_ may be read; the bytes in front of
+/// next_ are consumed, and next_ is where the next row starts, except that
+/// while line_feed_may_follow_ an LF at next_ still belongs to the line end
+/// of the row handed out last. When indexed_, carriage_returns_ holds the
+/// CR index of the whole groups over [0, end_) and index_notes_ what
+/// indexing saw; bits past end_ are stale and never looked at. rows_read_
+/// is the number of rows consumed so far.
 class InStream {
   public:
     /// The bytes that one 64-bit word of the CR index stands for; the buffer

@@ -29,6 +29,12 @@ namespace nordtext {
 /// several blocks that go out together. The blocks stay where they would
 /// be: only flush() sends a block that is not full, and a write that fails
 /// part way counts as failing in the block it reached.
+///
+/// Between calls: used_ < capacity_, and capacity_ is block_size_ or a
+/// whole number of blocks; sent_ bytes went out, a whole number of blocks
+/// unless flush() sent a part or the stream shows UTF-8 (a terminal, where
+/// each character goes out whole); so position() = sent_ + used_. After a
+/// write threw, sent_ is the start of the block that failed.
 class OutStream {
   public:
     OutStream(int fd, std::size_t buffer_size, bool show_as_utf8);

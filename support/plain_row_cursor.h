@@ -23,6 +23,10 @@ inline constexpr std::size_t whole_groups(std::size_t size) {
 /// the block's CR index: rows of at most `limit` bytes, each ended by a CR
 /// and an LF that lie in the block. The bytes of a row may be changed in
 /// place.
+///
+/// Between calls: the rows in [from_, at_) were taken, each plain; at_ is
+/// the start of a row (or end_), word_ is the index word that holds at_,
+/// and bits_ the CRs of that word from at_ on.
 class PlainRowCursor {
   public:
     /// The rows of `block` from byte `from` on, up to byte `end`; `crs` is
