@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "kernels/cpu.h"
-#include "kernels/line_ends.h"
+#include "kernels/line_end_bytes.h"
 
 namespace nordtext {
 namespace {

@@ -38,9 +38,6 @@ class BlockReader {
     /// IoFailure.
     std::size_t read(unsigned char* buffer, std::size_t size);
 
-    /// True once the end of the text was reached: nothing more is read.
-    bool finished() const { return finished_; }
-
   private:
     /// One read(2), decoded when the input is UTF-8.
     std::size_t read_decoded(unsigned char* buffer, std::size_t size);

@@ -241,9 +241,11 @@ class CopyRun {
         try {
             while (!in.at_end_of_input()) {
                 if (fast) {
-                    std::span<unsigned char> rows = in.peek_plain_rows(plain_limit);
+                    PlainRowCursor plain = in.plain_rows(plain_limit);
+                    plain.take_all();
+                    const std::span<unsigned char> rows = plain.taken();
                     if (const TranslatedRows done = translate_rows_in_place(
-                            converter_, flags_, rows, row_, in.holds_no_byte_zero());
+                            converter_, flags_, rows, row_, plain.holds_no_byte_zero());
                         done.taken > 0) {
                         copy_plain_rows(in, rows.first(done.written), done.taken);
                         continue;
@@ -314,18 +316,20 @@ class CopyRun {
     /// end in front of its last byte were counted and the rest were not.
     void copy_plain_rows(InStream& in, std::span<const unsigned char> bytes, std::size_t taken) {
         const std::uint64_t start = out_->position();
-        write_destination(
-            [&] { out_->write(bytes.data(), bytes.size()); },
-            [&] {
-                const std::uint64_t failed_end = out_->sent() + file_buffer_size;
-                const std::size_t placed = static_cast<std::size_t>(
-                    std::min<std::uint64_t>(failed_end - 1 - start, bytes.size()));
-                // A translated row holds no CR but its line
-                // end's.
-                const std::span<const unsigned char> whole =
-                    bytes.first(whole_rows_before(bytes, placed));
-                count_rows(static_cast<std::size_t>(std::count(whole.begin(), whole.end(), '\r')));
-            });
+        write_destination([&] { out_->write(bytes.data(), bytes.size()); },
+                          [&] {
+                              // The rows whose LF lies in front of the failed block's last
+                              // byte: a row holds no CR but its line end's, which its LF
+                              // follows, so those whose CR lies in front of the byte
+                              // before it.
+                              const std::uint64_t failed_end = out_->sent() + file_buffer_size;
+                              const std::size_t placed = static_cast<std::size_t>(
+                                  std::min<std::uint64_t>(failed_end - 1 - start, bytes.size()));
+                              const auto in_front =
+                                  static_cast<std::ptrdiff_t>(placed > 0 ? placed - 1 : 0);
+                              count_rows(static_cast<std::size_t>(std::count(
+                                  bytes.begin(), bytes.begin() + in_front, carriage_return)));
+                          });
         count_rows(in.consume_rows(taken));
     }
 

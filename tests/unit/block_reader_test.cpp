@@ -42,8 +42,10 @@ TEST(BlockReader, EndsInFrontOfTheMarkAndReadsNoFurther) {
     BytesFile file(std::string("hello\x1aworld", 11));
     BlockReader reader(file.fd());
     EXPECT_EQ((std::vector<std::string>{"hell", "o"}), blocks(reader, 4));
-    EXPECT_TRUE(reader.finished());
-    // The block with the mark was the last read.
+    // Once ended it stays ended, and the block with the mark was the last
+    // read.
+    unsigned char buffer[BlockReader::smallest_buffer];
+    EXPECT_EQ(0u, reader.read(buffer, 4));
     EXPECT_EQ(8, ::lseek(file.fd(), 0, SEEK_CUR));
 }
 

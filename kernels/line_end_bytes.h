@@ -1,7 +1,6 @@
 #pragma once
 
-// The two bytes of a PC line end, CR LF, as every loop that looks for rows
-// names them.
+// The two bytes of a row's line end, CR LF.
 
 namespace nordtext {
 
