@@ -222,11 +222,4 @@ std::size_t find_all(std::string_view haystack, std::string_view needle, std::si
     return fastest_form(haystack, needle, positions, max);
 }
 
-std::size_t find_text(std::string_view haystack, std::string_view needle, std::size_t from) {
-    if (from > haystack.size()) return std::string_view::npos;
-    std::size_t at = 0;
-    if (find_all(haystack.substr(from), needle, &at, 1) == 0) return std::string_view::npos;
-    return from + at;
-}
-
 }  // namespace nordtext

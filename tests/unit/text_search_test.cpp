@@ -34,8 +34,12 @@ TEST_P(FindAllForms, AgreeWithAPlainLeftToRightSearch) {
         std::vector<std::size_t> got(256);
         got.resize(form()(haystack, needle, got.data(), got.size()));
         ASSERT_EQ(expected, got) << needle << " in " << haystack;
-        std::size_t from = random() % (haystack.size() + 2);
-        ASSERT_EQ(haystack.find(needle, from), find_text(haystack, needle, from))
+        // Asked for one, from any place: the first from there.
+        std::size_t from = random() % (haystack.size() + 1);
+        std::size_t first = 0;
+        const std::size_t count =
+            form()(std::string_view(haystack).substr(from), needle, &first, 1);
+        ASSERT_EQ(haystack.find(needle, from), count == 0 ? std::string::npos : from + first)
             << needle << " in " << haystack << " from " << from;
     }
 }
