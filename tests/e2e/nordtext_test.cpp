@@ -130,8 +130,10 @@ void put_fake_program(const std::string& dir, const std::string& name, const std
 }
 
 /// The scratch folder's folders and files open to everyone, and the run as
-/// user 65534 when the tests run as root (to whom modes do not apply).
-void open_to_all(const std::string& dir, RunOptions& options) {
+/// user 65534 when the tests run as root (to whom modes do not apply). That
+/// user may not reach the build tree: `program` runs from a copy in the
+/// scratch folder, first on PATH.
+void open_to_all(const std::string& dir, RunOptions& options, const std::string& program) {
     options.child.unprivileged = true;
     const auto everyone_writes = fs::perms::owner_read | fs::perms::owner_write |
                                  fs::perms::group_read | fs::perms::group_write |
@@ -140,6 +142,11 @@ void open_to_all(const std::string& dir, RunOptions& options) {
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
         fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : everyone_writes);
     }
+    const std::string programs = dir + "/programs";
+    fs::create_directory(programs);
+    fs::copy_file(program_path(program), programs + "/" + program);
+    fs::permissions(programs, fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write);
+    options.environment.push_back({"PATH", programs + ":/usr/bin:/bin"});
 }
 
 TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
@@ -171,7 +178,7 @@ TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
         {"a read-only folder",
          {"crdrop"},
          [&](const std::string& dir, RunOptions& options) {
-             open_to_all(dir, options);
+             open_to_all(dir, options, "crdrop");
              fs::permissions(dir + "/b", fs::perms::owner_read | fs::perms::owner_exec |
                                              fs::perms::others_read | fs::perms::others_exec);
          },
@@ -180,7 +187,7 @@ TEST(Nordtext, AFailureInABatchLeavesEveryOriginalWhole) {
         {"a read-only file",
          {"crdrop"},
          [&](const std::string& dir, RunOptions& options) {
-             open_to_all(dir, options);
+             open_to_all(dir, options, "crdrop");
              fs::permissions(dir + "/b/big_file.txt", fs::perms::owner_read |
                                                           fs::perms::group_read |
                                                           fs::perms::others_read);
