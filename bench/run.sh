@@ -598,7 +598,7 @@ for r in json.load(open(sys.argv[1]))["results"]:
     print(r["median"], r.get("stddev") or 0, sum(1 for c in codes if c), r["user"] + r["system"])' "$json")
 }
 
-time_group_loop() { # LABEL...: the commands interleaved, run by run
+time_group_loop() { # LABEL...: the commands interleaved, run by run; wall and CPU medians
     local l r t0 t1 rc
     local TIMEFORMAT='%R %U %S'
     for l in "$@"; do : >"$work/times.$l"; done
@@ -614,7 +614,7 @@ time_group_loop() { # LABEL...: the commands interleaved, run by run
         done
     done
     for l in "$@"; do
-        CPU[$l]=$(awk '{ c += $2 + $3 } END { if (NR) printf "%.6f", c / NR; else print "nan" }' "$work/times.$l")
+        CPU[$l]=$(awk '{ printf "%.6f\n", $2 + $3 }' "$work/times.$l" | median)
         cut -d' ' -f1 "$work/times.$l" >"$work/walls"
         mv "$work/walls" "$work/times.$l"
         MED[$l]=$(median <"$work/times.$l")
@@ -633,7 +633,14 @@ for g in "${GROUPS_[@]}"; do
     selected "$id" || continue
     TIMED_GROUPS+=("$id")
     echo "-- $id"
-    if [ $have_hyperfine = 1 ]; then time_group_hyperfine "$@"; else time_group_loop "$@"; fi
+    # The commands of a group take turns, run by run, so that a drift of the
+    # machine's speed falls on all of them alike; BENCH_HYPERFINE=1 times
+    # each command's runs one after another with hyperfine instead.
+    if [ $have_hyperfine = 1 ] && [ "${BENCH_HYPERFINE:-0}" = 1 ]; then
+        time_group_hyperfine "$@"
+    else
+        time_group_loop "$@"
+    fi
     output_sizes "$@"
     echo
 done
@@ -859,7 +866,7 @@ cpu_and_load() {
         [ -n "${CPU[$p]:-}" ] || [ -n "${MED[$p@load]:-}" ] || [ -n "${FILES_OF[$p]:-}" ] && any=1
     done
     [ $any = 1 ] || return 0
-    echo "CPU: user + sys seconds (mean of the runs), ours / copy, one job; loaded: $cores jobs at once, each on its own input, median wall of the batch, ours / as many copies"
+    echo "CPU: user + sys seconds (median of the runs), ours / copy, one job; loaded: $cores jobs at once, each on its own input, median wall of the batch, ours / as many copies"
     line
     printf '%-24s %8s %-11s %8s %6s %7s %-6s  %8s %8s %6s %7s %-6s  %6s\n' \
         program "CPU" copy "CPU" ratio target result "loaded" "copies" ratio target result "CPU"

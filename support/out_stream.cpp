@@ -57,6 +57,21 @@ void OutStream::flush_buffer() {
     sent_ += size;
 }
 
+void OutStream::send_whole_blocks() {
+    const std::size_t whole = used_ - used_ % block_size_;
+    const std::size_t rest = used_ - whole;
+    last_byte_sent_ = block_[whole - 1];
+    auto [written, error] = host::write_counted(fd_, block_, whole);
+    if (error != 0) {
+        used_ = 0;
+        sent_ += written - written % block_size_;
+        throw IoFailure{error, StreamDirection::writing, fd_};
+    }
+    sent_ += whole;
+    std::memmove(block_, block_ + whole, rest);
+    used_ = rest;
+}
+
 void OutStream::send_blocks(const unsigned char* bytes, std::size_t size) {
     last_byte_sent_ = bytes[size - 1];
     auto [written, error] = host::write_counted(fd_, bytes, size);

@@ -142,6 +142,15 @@ class OutStream {
     }
     bool shows_as_utf8() const { return show_as_utf8_; }
 
+    /// True when more than `size` bytes can be placed: where blocks are
+    /// gathered, the whole blocks buffered go out first when that makes the
+    /// room (the rest of a block moves to the front of the buffer).
+    bool make_room(std::size_t size) {
+        if (room() > size) return true;
+        if (used_ >= block_size_) send_whole_blocks();
+        return room() > size;
+    }
+
     /// True when nothing has been written yet or the last byte written is
     /// an LF: what follows starts on a line of its own.
     bool at_line_start() const {
@@ -162,6 +171,8 @@ class OutStream {
 
   private:
     void flush_buffer();
+    /// Sends the whole blocks buffered and keeps the rest.
+    void send_whole_blocks();
     /// Sends whole blocks straight from `bytes`.
     void send_blocks(const unsigned char* bytes, std::size_t size);
     void write_repeated_slowly(std::size_t count, unsigned char byte);

@@ -53,11 +53,8 @@ bool run_pc_text_check(FilterRun& run) {
 
 void convert_line_ends(FilterRun& run) {
     run.open_filter_streams(byte_buffer_size, byte_buffer_size);
-    std::vector<unsigned char> kept(byte_buffer_size + drop_slack);
-    for_each_block(run, [&kept](std::span<unsigned char> block) {
-        if (kept.size() < block.size() + drop_slack) kept.resize(block.size() + drop_slack);
-        std::size_t size = drop_carriage_returns(block.data(), block.size(), kept.data());
-        return std::span<const unsigned char>(kept.data(), size);
+    for_each_block_into(run, drop_slack, [](std::span<unsigned char> block, unsigned char* to) {
+        return drop_carriage_returns(block.data(), block.size(), to);
     });
 }
 

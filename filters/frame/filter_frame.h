@@ -179,4 +179,23 @@ void for_each_block(FilterRun& run, Fn&& transform) {
     }
 }
 
+/// Byte loop over whole blocks, each written by `transform_into(block, to)`
+/// to `to`, which has room for the block's bytes and `slack` more, and which
+/// returns the bytes it wrote there (at most the block's): straight into the
+/// output buffer where it has that room, else into a buffer of the loop's.
+template <class Fn>
+void for_each_block_into(FilterRun& run, std::size_t slack, Fn&& transform_into) {
+    std::vector<unsigned char> spare(byte_buffer_size + slack);
+    for (;;) {
+        std::span<unsigned char> block = run.in.take_block();
+        if (block.empty()) return;
+        if (!run.out.shows_as_utf8() && run.out.make_room(block.size() + slack)) {
+            run.out.placed(transform_into(block, run.out.free_space()));
+            continue;
+        }
+        if (spare.size() < block.size() + slack) spare.resize(block.size() + slack);
+        run.out.write(spare.data(), transform_into(block, spare.data()));
+    }
+}
+
 }  // namespace nordtext

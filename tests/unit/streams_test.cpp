@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -325,6 +326,32 @@ TEST(OutStream, MixedWritesArriveWholeAndInOrder) {
     }
     out.flush();
     EXPECT_EQ(expected.size(), out.sent());
+    EXPECT_TRUE(expected == file.contents());
+}
+
+TEST(OutStream, GatheredBlocksGoOutWholeAndPlacedPiecesInOrder) {
+    // Blocks of 8 gathered four at a time; pieces placed where the buffer
+    // makes room, others written.
+    MemoryFile file("");
+    OutStream out(file.fd, 8, false);
+    out.gather_blocks(4);
+    std::string expected;
+    std::mt19937 random(7);
+    for (int i = 0; i < 2000; ++i) {
+        std::string piece(random() % 24, static_cast<char>('a' + i % 26));
+        if (random() % 2 == 0 && out.make_room(piece.size())) {
+            std::memcpy(out.free_space(), piece.data(), piece.size());
+            out.placed(piece.size());
+        } else {
+            out.write_text(piece);
+        }
+        expected += piece;
+        ASSERT_EQ(expected.size(), out.position());
+        // What went out is whole blocks, in front of what is buffered.
+        ASSERT_EQ(0u, out.sent() % 8);
+        ASSERT_EQ(expected.substr(0, out.sent()), file.contents());
+    }
+    out.flush();
     EXPECT_TRUE(expected == file.contents());
 }
 
