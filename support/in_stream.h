@@ -77,9 +77,6 @@ class InStream {
     /// cut_rows().
     void read_row(Row& row);
 
-    /// The rows handed out or consumed so far: the number of the row read
-    /// last.
-    std::uint64_t rows_read() const { return rows_read_; }
     /// The rows that lost bytes: cut on reading, or noted by the caller.
     const CutRows& cut_rows() const { return cut_rows_; }
     /// Notes that the row read last lost bytes after it was read (a
@@ -109,10 +106,6 @@ class InStream {
     /// buffer is used up, and consumes them. The bytes may be changed in
     /// place. Empty at the end of the input.
     std::span<unsigned char> take_block();
-
-    /// True when it is known that no byte 0 stands in the buffered block,
-    /// once it was looked at for plain rows.
-    bool holds_no_byte_zero() const { return indexed_ && !index_notes_.byte_zero; }
 
     /// The rows at the front of the buffered input that are plain, for a
     /// cursor to take: each of at most `limit` bytes and ended by CR LF, the

@@ -14,17 +14,9 @@
 namespace nordtext {
 namespace {
 
-constexpr int BS = 8;
+using test::listed;
 
-/// The bytes as decimal numbers, for readable failure messages.
-std::string listed(std::string_view bytes) {
-    std::string out;
-    for (char c : bytes) {
-        if (!out.empty()) out += ' ';
-        out += std::to_string(static_cast<unsigned char>(c));
-    }
-    return "[" + out + "]";
-}
+constexpr int BS = 8;
 
 TEST(SweepBackspaces, FullRowWithoutBackspacesIsUnchanged) {
     std::string full;

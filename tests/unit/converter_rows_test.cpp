@@ -16,22 +16,14 @@
 namespace nordtext {
 namespace {
 
+using test::listed;
+
 constexpr int BS = 8;
 
 std::string bytes_of(const std::vector<int>& values) {
     std::string bytes;
     for (int v : values) bytes += static_cast<char>(v);
     return bytes;
-}
-
-/// The bytes as decimal numbers, for readable failure messages.
-std::string listed(std::string_view bytes) {
-    std::string out;
-    for (char c : bytes) {
-        if (!out.empty()) out += ' ';
-        out += std::to_string(static_cast<unsigned char>(c));
-    }
-    return "[" + out + "]";
 }
 
 /// A converter's row step under test, named for failure messages.

@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "kernels/forms.h"
 
@@ -19,6 +20,16 @@ void PrintTo(const KernelForm<Function>& form, std::ostream* out) {
 }
 
 namespace test {
+
+/// The bytes as decimal numbers, for readable failure messages.
+inline std::string listed(std::string_view bytes) {
+    std::string out;
+    for (char c : bytes) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(static_cast<unsigned char>(c));
+    }
+    return "[" + out + "]";
+}
 
 /// The fixture of a family's tests: `form()` is the form under test.
 template <class Function>

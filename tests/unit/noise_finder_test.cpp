@@ -12,15 +12,7 @@
 namespace nordtext {
 namespace {
 
-/// The bytes as decimal numbers, for readable failure messages.
-std::string listed(std::string_view bytes) {
-    std::string out;
-    for (char c : bytes) {
-        if (!out.empty()) out += ' ';
-        out += std::to_string(static_cast<unsigned char>(c));
-    }
-    return "[" + out + "]";
-}
+using test::listed;
 
 // The character pass, on rows of mostly clean bytes with others strewn in,
 // so that whole clean stretches move down past dropped bytes; over a
